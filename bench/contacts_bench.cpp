@@ -1,0 +1,134 @@
+// Broad phase against a plain all-pairs loop on a moving shoot-'em-up field.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/contacts.h"
+
+namespace {
+
+using tv::Volume;
+using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+constexpr std::uint32_t kShot = 1, kEnemy = 2, kTerrain = 4;
+constexpr float kHalfWidth = 24, kHalfHeight = 20;
+
+// A field of 80% shots, 18% enemies and 2% terrain, every volume with its own velocity.
+struct Field {
+    std::vector<Volume> volumes;
+    std::vector<tv::Vec2> velocity;
+
+    explicit Field(std::size_t count) {
+        std::mt19937 gen(7);
+        auto uniform = [&gen](float lo, float hi) {
+            return lo + (hi - lo) * static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f);
+        };
+        const std::size_t shots = count * 80 / 100, enemies = count * 18 / 100;
+        for (std::size_t k = 0; k < count; ++k) {
+            Volume v;
+            v.center = {uniform(-kHalfWidth, kHalfWidth), uniform(-kHalfHeight, kHalfHeight)};
+            tv::Vec2 vel;
+            if (k < shots) {
+                v.radius = uniform(0.15f, 0.25f);
+                v.group = kShot;
+                v.mask = kEnemy | kTerrain;
+                // Half the player's straight up, half enemy bullets fanning out.
+                const float a = uniform(0, 6.2831853f);
+                vel = k % 2 ? tv::Vec2{0, 0.4f} : tv::Vec2{0.2f * std::cos(a), 0.2f * std::sin(a)};
+            } else if (k < shots + enemies) {
+                if (k % 2) {
+                    v.radius = uniform(0.4f, 1.0f);
+                } else {
+                    const float a = uniform(0, 6.2831853f);
+                    v.kind = Volume::Kind::Box;
+                    v.half = {uniform(0.3f, 1.2f), uniform(0.3f, 1.2f)};
+                    v.cosA = std::cos(a);
+                    v.sinA = std::sin(a);
+                }
+                v.group = kEnemy;
+                v.mask = kShot;
+                vel = {uniform(-0.05f, 0.05f), uniform(-0.08f, -0.02f)};
+            } else {
+                const float a = uniform(0, 6.2831853f);
+                v.kind = Volume::Kind::Box;
+                // One piece in 25 is a wall across most of the screen.
+                v.half = k % 25 == 0 ? tv::Vec2{20, 0.75f} : tv::Vec2{uniform(1.5f, 5), uniform(0.5f, 1.5f)};
+                v.cosA = std::cos(a);
+                v.sinA = std::sin(a);
+                v.group = kTerrain;
+                v.mask = kShot;
+                vel = {0, -0.05f};
+            }
+            volumes.push_back(v);
+            velocity.push_back(vel);
+        }
+    }
+
+    void step() {
+        for (std::size_t k = 0; k < volumes.size(); ++k) {
+            tv::Vec2& c = volumes[k].center;
+            c = c + velocity[k];
+            if (c.x > kHalfWidth) c.x -= 2 * kHalfWidth;
+            if (c.x < -kHalfWidth) c.x += 2 * kHalfWidth;
+            if (c.y > kHalfHeight) c.y -= 2 * kHalfHeight;
+            if (c.y < -kHalfHeight) c.y += 2 * kHalfHeight;
+        }
+    }
+};
+
+void allPairs(const std::vector<Volume>& vs, Pairs& out) {
+    out.clear();
+    const auto n = static_cast<std::uint32_t>(vs.size());
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (std::uint32_t j = i + 1; j < n; ++j)
+            if (((vs[i].mask & vs[j].group) | (vs[j].mask & vs[i].group)) != 0 &&
+                tv::overlaps(vs[i], vs[j]))
+                out.emplace_back(i, j);
+}
+
+void report(benchmark::State& state, std::size_t count, double pairs) {
+    using benchmark::Counter;
+    state.counters["pairs"] = Counter(pairs, Counter::kAvgIterations);
+    state.counters["per_volume"] =
+        Counter(static_cast<double>(count), Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+
+// One frame: move everything, then find the contacts.
+void BM_ContactFinder(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Field field(count);
+    tv::ContactFinder finder;
+    Pairs out;
+    finder.findPairs(field.volumes, out);  // let the buffers settle
+    double pairs = 0;
+    for (auto _ : state) {
+        field.step();
+        finder.findPairs(field.volumes, out);
+        benchmark::DoNotOptimize(out.data());
+        pairs += static_cast<double>(out.size());
+    }
+    report(state, count, pairs);
+}
+BENCHMARK(BM_ContactFinder)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_AllPairs(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Field field(count);
+    Pairs out;
+    double pairs = 0;
+    for (auto _ : state) {
+        field.step();
+        allPairs(field.volumes, out);
+        benchmark::DoNotOptimize(out.data());
+        pairs += static_cast<double>(out.size());
+    }
+    report(state, count, pairs);
+}
+BENCHMARK(BM_AllPairs)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

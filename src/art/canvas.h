@@ -1,0 +1,150 @@
+// The small vector rasteriser every sprite is drawn with: paths, paints, 4x4 supersampled coverage.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "art/art.h"
+
+namespace tv::art {
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec2 operator*(Vec2 a, float k) { return {a.x * k, a.y * k}; }
+inline Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Vec2 polar(float radius, float angle);
+
+// Straight alpha, every channel 0..1.
+struct Colour {
+    float r = 0, g = 0, b = 0, a = 1;
+};
+constexpr Colour hex(std::uint32_t rgb, float a = 1) {
+    return {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f, float(rgb & 0xFF) / 255.f, a};
+}
+Colour mix(Colour a, Colour b, float t);
+Colour lighter(Colour c, float t);  // towards white
+Colour darker(Colour c, float t);   // towards black
+Colour withAlpha(Colour c, float a);
+
+struct Stop {
+    float t;
+    Colour c;
+};
+
+// What a shape is filled with: a colour or a gradient, evaluated in user coordinates.
+class Paint {
+public:
+    Paint(Colour c) : colour_(c) {}  // NOLINT(google-explicit-constructor): colours are paints
+    static Paint linear(Vec2 from, Vec2 to, std::initializer_list<Stop> stops);
+    static Paint radial(Vec2 centre, float radius, std::initializer_list<Stop> stops);
+    static Paint radial(Vec2 centre, float rx, float ry, std::initializer_list<Stop> stops);
+    Colour at(Vec2 p) const;
+    bool isSolid() const { return kind_ == Kind::Solid; }
+
+private:
+    enum class Kind : std::uint8_t { Solid, Linear, Radial };
+    Colour sample(float t) const;
+    Kind kind_ = Kind::Solid;
+    Colour colour_;
+    Vec2 a_, b_;
+    float rx_ = 1, ry_ = 1;
+    std::array<Stop, 8> stops_{};
+    int count_ = 0;
+};
+
+enum class Blend : std::uint8_t { Over, Add, Behind, Erase };
+
+// Closed contours filled with the non-zero rule. Shapes are stored counter-clockwise and holes
+// clockwise, so overlapping shapes in one path form a union and holes cut through.
+class Path {
+public:
+    Path& poly(std::span<const Vec2> pts);
+    Path& poly(std::initializer_list<Vec2> pts) { return poly(std::span<const Vec2>(pts.begin(), pts.size())); }
+    Path& hole(std::span<const Vec2> pts);
+    Path& hole(std::initializer_list<Vec2> pts) { return hole(std::span<const Vec2>(pts.begin(), pts.size())); }
+    Path& rect(float x0, float y0, float x1, float y1);
+    Path& roundRect(float x0, float y0, float x1, float y1, float radius);
+    Path& circle(Vec2 c, float r);
+    Path& ellipse(Vec2 c, float rx, float ry, float rotation = 0);
+    Path& ring(Vec2 c, float outer, float inner);
+    Path& regular(Vec2 c, float r, int sides, float rotation = 0);
+    Path& star(Vec2 c, float outer, float inner, int points, float rotation = 0);
+    Path& line(Vec2 a, Vec2 b, float width);  // round caps
+    Path& polyline(std::span<const Vec2> pts, float width, bool closed = false);
+    Path& polyline(std::initializer_list<Vec2> pts, float width, bool closed = false) {
+        return polyline(std::span<const Vec2>(pts.begin(), pts.size()), width, closed);
+    }
+    Path& arc(Vec2 c, float radius, float from, float to, float width);  // thick arc, butt ends
+    bool empty() const { return contours_.empty(); }
+    const std::vector<std::vector<Vec2>>& contours() const { return contours_; }
+
+private:
+    Path& add(std::span<const Vec2> pts, bool asHole);
+    std::vector<std::vector<Vec2>> contours_;
+};
+
+// Left-right symmetric outline from its right half, listed from the top (on the axis) downwards.
+std::vector<Vec2> mirrored(std::initializer_list<Vec2> rightHalf);
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    // Maps the user rectangle [x0,x1] x [y0,y1] (y up) onto the whole image.
+    void view(float x0, float y0, float x1, float y1);
+    void push();
+    void pop();
+    void translate(Vec2 d);
+    void rotate(float radians);
+    void scale(float sx, float sy);
+    float pixelsPerUnit() const;
+
+    void clear(Colour c);
+    void fill(const Path& path, const Paint& paint, Blend blend = Blend::Over);
+    // Soft light around a shape: its coverage blurred by `radius` user units.
+    void glow(const Path& path, const Paint& paint, float radius, float strength = 1, Blend blend = Blend::Add);
+    // A ring of `widthPx` pixels behind everything drawn so far: the arcade outline.
+    void outline(Colour c, float widthPx);
+    // Blurs the whole canvas by a few pixels (soft clouds, smoke).
+    void soften(float radiusPx);
+
+    // Per-pixel painting for grounds: f(user point, x, y) -> straight colour, composited over.
+    template <class F>
+    void shade(F&& f) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) put(x, y, f(userAt(float(x) + .5f, float(y) + .5f), x, y), Blend::Over);
+    }
+    void put(int x, int y, Colour c, Blend blend);
+    Colour get(int x, int y) const;  // straight alpha
+    void blit(const Canvas& src, int dx, int dy);
+    Image toImage() const;
+    Vec2 userAt(float px, float py) const;
+
+private:
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;  // px = a x + b y + c, py = d x + e y + f
+        Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + c, d * p.x + e * p.y + f}; }
+    };
+    static Affine inverse(const Affine& m);
+    struct Coverage {
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<float> v;  // 0..1 per pixel of the box
+    };
+    Coverage coverage(const Path& path, int margin) const;
+    void composite(const Coverage& cov, const Paint& paint, float strength, Blend blend);
+
+    int w_, h_;
+    std::vector<float> px_;  // premultiplied RGBA
+    Affine m_;
+    std::vector<Affine> stack_;
+};
+
+}  // namespace tv::art

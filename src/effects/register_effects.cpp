@@ -1,0 +1,10 @@
+// Registers the behaviours of src/effects.
+#include "game/register.h"
+
+namespace tv {
+
+void registerEffects(Registry& r) {
+    (void)r;
+}
+
+}  // namespace tv

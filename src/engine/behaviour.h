@@ -1,0 +1,96 @@
+// Behaviour: the small class that gives an entity its rules. The engine calls its hooks at
+// creation, before its first frame, every frame, on trigger contacts, in GUI passes and on
+// messages; it reaches the world through its entity and the game.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/entity.h"
+#include "engine/fields.h"
+#include "engine/routine.h"
+
+namespace tv {
+
+class Game;
+class Gui;
+struct Blackboard;
+struct Input;
+class Settings;
+struct BehaviourClass;
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onContact(Entity& /*other*/) {}
+    virtual void onGui(Gui& /*gui*/) {}
+    virtual void onMessage(std::string_view /*name*/) {}
+
+    virtual std::unique_ptr<Behaviour> clone() const = 0;
+
+    bool enabled = true;
+
+    Entity& entity() const { return *entity_; }
+    Game& game() const { return *game_; }
+    const BehaviourClass& behaviourClass() const { return *class_; }
+    std::string_view className() const;
+    bool started() const { return started_; }
+
+protected:
+    // the world, as behaviours use it
+    Blackboard& bb() const;
+    Settings& settings() const;
+    const Input& input() const;
+    float clock() const;      // seconds since program start, scaled
+    float sceneTime() const;  // seconds since the scene loaded, scaled
+    float dt() const;         // this frame's scaled frame time
+    int clockSeconds() const { return static_cast<int>(clock()); }
+
+    Entity* resolve(EntityRef r) const;
+    // Copies a template at the entity's own position and rotation, or at the given ones.
+    Entity* spawn(Template t) const;
+    Entity* spawn(Template t, Vec3 pos, Quat rot) const;
+    void remove() const;  // this entity, at the end of the frame
+    void remove(Entity& e) const;
+    void startRoutine(Routine r) const;
+    void loadScene(int buildNumber) const;
+    Entity* mainCamera() const;
+    void sendMessage(Entity& to, std::string_view name) const;
+    void log(std::string_view text) const;
+
+    // own-transform shorthands
+    float x() const { return entity_->x(); }
+    float y() const { return entity_->y(); }
+    Vec3 position() const { return entity_->position(); }
+    Quat rotation() const { return entity_->rotation(); }
+    void translate(float dx, float dy, float dz = 0) const { entity_->translate({dx, dy, dz}); }
+    void moveDown(float d) const { entity_->translate({0, -d, 0}); }
+    void moveUp(float d) const { entity_->translate({0, d, 0}); }
+    Material& material() const { return entity_->material; }
+
+private:
+    friend class Scene;
+    friend class Game;
+    friend class Registry;
+    friend class LoaderAccess;
+    Entity* entity_ = nullptr;
+    Game* game_ = nullptr;
+    const BehaviourClass* class_ = nullptr;
+    bool started_ = false;
+};
+
+// Base for concrete behaviours: provides the copy used when a template is spawned.
+template <class T>
+class BehaviourOf : public Behaviour {
+public:
+    std::unique_ptr<Behaviour> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+}  // namespace tv

@@ -1,0 +1,124 @@
+// Game: everything of one program run — blackboard, settings, clock, input, GUI, audio, the
+// routine scheduler and the current scene — and the fixed order of a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/contacts.h"
+#include "engine/events.h"
+#include "engine/gui.h"
+#include "engine/input.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/settings.h"
+#include "game/blackboard.h"
+
+namespace tv {
+
+class Registry;
+
+// Scene files by build number.
+struct BuildList {
+    std::string dir;                 // folder of the scene files
+    std::vector<std::string> files;  // index = build number; "" = no scene
+    std::string path(int n) const;   // "" when the number has no scene
+    static Result<BuildList> load(const std::string& file);
+    static BuildList bundled();      // assets/scenes/buildlist.json of this build
+};
+
+struct GameOptions {
+    bool recordEvents = false;   // keep GameEvents (simulator, tests)
+    double flushInterval = 1.0;  // seconds of real time between settings flushes while changed
+};
+
+class Game {
+public:
+    Game(const Registry& registry, BuildList builds, Services services = {},
+         std::unique_ptr<SettingsStorage> storage = nullptr, GameOptions options = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads a scene at once (before the first frame, or from tools).
+    Result<void> loadScene(int buildNumber);
+    Result<void> loadSceneFile(const std::string& path);
+    Result<void> loadSceneText(std::string_view json, const std::string& label);
+    // Asks for a scene load at the end of the current frame; the last request wins.
+    void requestScene(int buildNumber) { pendingScene_ = buildNumber; }
+
+    // Runs one frame: time, ad results, contacts, per-frame work, due routines, removals, a
+    // pending scene load, then one GUI pass.
+    void frame(float realDt);
+    // The parts of a frame, for platforms that run several GUI passes per frame.
+    void logic(float realDt);
+    void guiPass(int width, int height, GuiPointer pointer = {}, std::string pressText = {});
+
+    // Writes changed settings to storage now.
+    void flushSettings();
+
+    Blackboard bb;
+    Settings settings;
+    Clock clock;
+    Input input;
+    Gui gui;
+    AudioLog audio;
+    Scheduler scheduler;
+
+    Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
+    const Registry& registry() const { return *registry_; }
+    const BuildList& builds() const { return builds_; }
+    const Services& services() const { return services_; }
+    const GameOptions& options() const { return options_; }
+    std::uint32_t nextEntityId() { return ++lastEntityId_; }
+
+    // Sends a message to every behaviour of an entity (now).
+    void sendMessage(Entity& to, std::string_view name);
+    void log(std::string_view text);
+    void openUrl(std::string_view url);
+    void record(GameEvent e);
+    std::vector<GameEvent> takeEvents();
+    const std::vector<GameEvent>& events() const { return events_; }
+
+    // The message of the last scene that failed to load ("" when none); the game then runs an
+    // empty scene and the GUI pass shows the message.
+    const std::string& sceneError() const { return sceneError_; }
+    std::uint64_t frameNumber() const { return clock.frame(); }
+    std::size_t pendingRoutines() const { return scheduler.pending(); }
+
+private:
+    void contacts();
+    void perFrame();
+    void endOfFrame();
+    Result<void> switchTo(std::unique_ptr<Scene> next);
+    void failScene(const std::string& message);
+    void maybeFlush();
+
+    const Registry* registry_;
+    BuildList builds_;
+    Services services_;
+    std::unique_ptr<SettingsStorage> storage_;
+    GameOptions options_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pendingScene_;
+    std::uint32_t lastEntityId_ = 0;
+    std::vector<GameEvent> events_;
+    std::string sceneError_;
+    double lastFlush_ = 0;
+
+    // contact state, reused between frames
+    ContactFinder finder_;
+    std::vector<Volume> volumes_;
+    std::vector<std::uint32_t> volumeSlots_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;
+    std::vector<std::uint64_t> touching_, nowTouching_;
+};
+
+}  // namespace tv

@@ -1,0 +1,492 @@
+#include "engine/loader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour.h"
+#include "engine/game.h"
+#include "engine/gui.h"
+#include "engine/registry.h"
+
+namespace tv {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+// Captures the parser's own message (with line and column) without exceptions.
+struct ErrorSax : nlohmann::json_sax<Json> {
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        message = ex.what();
+        return false;
+    }
+};
+
+std::string describe(const Json& v) {
+    std::string s = v.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+struct PendingRef {
+    EntityRef* slot;
+    FieldType type;
+    std::string target;
+    std::string where;
+    EntityRef owner;  // entity whose behaviour holds the reference
+};
+
+class Loader {
+public:
+    Loader(Game& g, Scene& s, std::string label) : game_(g), scene_(s), label_(std::move(label)) {}
+
+    Result<void> run(const Json& root) {
+        if (!root.is_object()) return fail("", "the top level must be an object with \"templates\" and \"entities\"");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "templates" && it.key() != "entities")
+                return fail("", "unknown key \"" + it.key() + "\" (expected \"templates\" or \"entities\")");
+        for (const char* section : {"templates", "entities"}) {
+            if (!root.contains(section)) continue;
+            const Json& list = root[section];
+            if (!list.is_array()) return fail(section, "expected an array of entities");
+            const bool isTemplate = std::string_view(section) == "templates";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string path = std::string(section) + "[" + std::to_string(i) + "]";
+                Result<EntityRef> r = entity(list[i], path, isTemplate, nullptr, 0);
+                if (!r) return Error{r.error()};
+                Entity* e = scene_.get(r.value());
+                if (!e->name.empty()) {
+                    if (names_.count(e->name))
+                        return fail(path, "duplicate name \"" + e->name + "\" (also " + names_[e->name].second + ")");
+                    names_[e->name] = {r.value(), path};
+                }
+            }
+        }
+        return resolveRefs();
+    }
+
+private:
+    Error fail(const std::string& path, const std::string& msg) const {
+        return Error{label_ + ": " + (path.empty() ? "" : path + ": ") + msg};
+    }
+
+    static std::string where(const std::string& path, const std::string& name) {
+        return name.empty() ? path : path + " \"" + name + "\"";
+    }
+
+    Result<float> number(const Json& v, const std::string& path) {
+        if (!v.is_number()) return fail(path, "expected a number, got " + describe(v));
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+            return fail(path, "number " + describe(v) + " is out of range");
+        return static_cast<float>(d);
+    }
+
+    Result<Vec3> vec(const Json& v, const std::string& path, int minN, int maxN, float fill) {
+        if (!v.is_array() || int(v.size()) < minN || int(v.size()) > maxN)
+            return fail(path, "expected an array of " + std::to_string(minN) +
+                                  (minN == maxN ? "" : " to " + std::to_string(maxN)) +
+                                  " numbers, got " + describe(v));
+        float out[3] = {fill, fill, fill};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]");
+            if (!f) return Error{f.error()};
+            out[i] = f.value();
+        }
+        return Vec3{out[0], out[1], out[2]};
+    }
+
+    Result<Color> color(const Json& v, const std::string& path) {
+        if (!v.is_array() || v.size() < 3 || v.size() > 4)
+            return fail(path, "expected a colour [r, g, b] or [r, g, b, a], got " + describe(v));
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]");
+            if (!f) return Error{f.error()};
+            c[i] = f.value();
+        }
+        return Color{c[0], c[1], c[2], c[3]};
+    }
+
+    Result<std::string> string(const Json& v, const std::string& path) {
+        if (!v.is_string()) return fail(path, "expected a string, got " + describe(v));
+        return v.get<std::string>();
+    }
+
+    Result<void> style(const Json& v, const std::string& path, GuiStyle& s) {
+        if (!v.is_object()) return fail(path, "expected a style object");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string p = path + "." + it.key();
+            const std::string& k = it.key();
+            if (k == "fontSize") {
+                if (!it->is_number_integer()) return fail(p, "expected a whole number");
+                s.fontSize = it->get<int>();
+            } else if (k == "color" || k == "hoverColor") {
+                Result<Color> c = color(*it, p);
+                if (!c) return Error{c.error()};
+                (k == "color" ? s.textColor : s.hoverTextColor) = c.value();
+            } else if (k == "align") {
+                static const char* names[] = {"upperLeft", "upperCenter", "upperRight",
+                                              "middleLeft", "middleCenter", "middleRight",
+                                              "lowerLeft", "lowerCenter", "lowerRight"};
+                Result<std::string> a = string(*it, p);
+                if (!a) return Error{a.error()};
+                bool found = false;
+                for (int i = 0; i < 9; ++i)
+                    if (a.value() == names[i]) s.align = TextAlign(i), found = true;
+                if (!found) return fail(p, "unknown alignment \"" + a.value() + "\"");
+            } else if (k == "normal" || k == "hover" || k == "active") {
+                Result<std::string> t = string(*it, p);
+                if (!t) return Error{t.error()};
+                (k == "normal" ? s.normal : k == "hover" ? s.hover : s.active) = t.value();
+            } else {
+                return fail(p, "unknown style key \"" + k + "\"");
+            }
+        }
+        return {};
+    }
+
+    Result<void> skin(const Json& v, const std::string& path, GuiSkin& s) {
+        if (!v.is_object()) return fail(path, "expected a skin object {\"font\", \"label\", \"button\"}");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string p = path + "." + it.key();
+            if (it.key() == "font") {
+                Result<std::string> f = string(*it, p);
+                if (!f) return Error{f.error()};
+                s.font = f.value();
+            } else if (it.key() == "label") {
+                if (Result<void> r = style(*it, p, s.label); !r) return r;
+            } else if (it.key() == "button") {
+                if (Result<void> r = style(*it, p, s.button); !r) return r;
+            } else {
+                return fail(p, "unknown skin key \"" + it.key() + "\"");
+            }
+        }
+        return {};
+    }
+
+    Result<void> field(Behaviour& b, const FieldInfo& f, const Json& v, const std::string& path,
+                       EntityRef owner) {
+        void* p = f.access(b);
+        switch (f.type) {
+            case FieldType::Int: {
+                if (!v.is_number_integer()) return fail(path, "expected a whole number, got " + describe(v));
+                if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
+                                           : (v.get<std::int64_t>() > 2147483647 ||
+                                              v.get<std::int64_t>() < -2147483648LL))
+                    return fail(path, "number " + describe(v) + " is out of the 32-bit range");
+                *static_cast<int*>(p) = static_cast<int>(v.get<std::int64_t>());
+                return {};
+            }
+            case FieldType::Float: {
+                Result<float> n = number(v, path);
+                if (!n) return Error{n.error()};
+                *static_cast<float*>(p) = n.value();
+                return {};
+            }
+            case FieldType::Double: {
+                if (!v.is_number()) return fail(path, "expected a number, got " + describe(v));
+                const double d = v.get<double>();
+                if (!std::isfinite(d)) return fail(path, "number " + describe(v) + " is out of range");
+                *static_cast<double*>(p) = d;
+                return {};
+            }
+            case FieldType::Bool:
+                if (!v.is_boolean()) return fail(path, "expected true or false, got " + describe(v));
+                *static_cast<bool*>(p) = v.get<bool>();
+                return {};
+            case FieldType::String:
+            case FieldType::Texture:
+            case FieldType::Sound: {
+                Result<std::string> s = string(v, path);
+                if (!s) return Error{s.error()};
+                *static_cast<std::string*>(p) = s.value();
+                return {};
+            }
+            case FieldType::Ref:
+            case FieldType::Template: {
+                if (v.is_null()) return {};
+                if (!v.is_string() || v.get<std::string>().size() < 2 || v.get<std::string>()[0] != '@')
+                    return fail(path, "expected a reference \"@name\", got " + describe(v));
+                refs_.push_back({static_cast<EntityRef*>(p), f.type, v.get<std::string>().substr(1), path, owner});
+                return {};
+            }
+            case FieldType::Vec2: {
+                Result<Vec3> r = vec(v, path, 2, 2, 0);
+                if (!r) return Error{r.error()};
+                *static_cast<Vec2*>(p) = {r.value().x, r.value().y};
+                return {};
+            }
+            case FieldType::Vec3: {
+                Result<Vec3> r = vec(v, path, 2, 3, 0);
+                if (!r) return Error{r.error()};
+                *static_cast<Vec3*>(p) = r.value();
+                return {};
+            }
+            case FieldType::Color: {
+                Result<Color> c = color(v, path);
+                if (!c) return Error{c.error()};
+                *static_cast<Color*>(p) = c.value();
+                return {};
+            }
+            case FieldType::Skin:
+                return skin(v, path, *static_cast<GuiSkin*>(p));
+        }
+        return fail(path, "unsupported field type");
+    }
+
+    Result<void> collider(const Json& v, const std::string& path, Collider& c) {
+        if (!v.is_object()) return fail(path, "expected {\"circle\": r} or {\"box\": [w, h]}");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string p = path + "." + it.key();
+            if (it.key() == "circle") {
+                Result<float> r = number(*it, p);
+                if (!r) return Error{r.error()};
+                if (r.value() < 0) return fail(p, "radius must not be negative");
+                c.kind = Collider::Kind::Circle;
+                c.radius = r.value();
+            } else if (it.key() == "box") {
+                Result<Vec3> s = vec(*it, p, 2, 2, 0);
+                if (!s) return Error{s.error()};
+                if (s.value().x < 0 || s.value().y < 0) return fail(p, "size must not be negative");
+                c.kind = Collider::Kind::Box;
+                c.size = {s.value().x, s.value().y};
+            } else if (it.key() == "offset") {
+                Result<Vec3> o = vec(*it, p, 2, 2, 0);
+                if (!o) return Error{o.error()};
+                c.offset = {o.value().x, o.value().y};
+            } else if (it.key() == "enabled") {
+                if (!it->is_boolean()) return fail(p, "expected true or false");
+                c.enabled = it->get<bool>();
+            } else {
+                return fail(p, "unknown collider key \"" + it.key() + "\"");
+            }
+        }
+        if (c.kind == Collider::Kind::None) return fail(path, "a collider needs \"circle\" or \"box\"");
+        return {};
+    }
+
+    Result<void> audio(const Json& v, const std::string& path, Entity& e) {
+        if (!v.is_object()) return fail(path, "expected {\"clip\": ..., \"loop\": ..., \"play\": ...}");
+        e.hasAudio = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string p = path + "." + it.key();
+            if (it.key() == "clip") {
+                Result<std::string> s = string(*it, p);
+                if (!s) return Error{s.error()};
+                e.audio.clip = s.value();
+            } else if (it.key() == "loop" || it.key() == "play") {
+                if (!it->is_boolean()) return fail(p, "expected true or false");
+                (it.key() == "loop" ? e.audio.loop : e.audio.playOnAwake) = it->get<bool>();
+            } else if (it.key() == "volume") {
+                Result<float> n = number(*it, p);
+                if (!n) return Error{n.error()};
+                e.audio.volume = n.value();
+            } else {
+                return fail(p, "unknown audio key \"" + it.key() + "\"");
+            }
+        }
+        return {};
+    }
+
+    Result<EntityRef> entity(const Json& v, const std::string& path, bool isTemplate, Entity* parent, int depth) {
+        if (depth > kMaxDepth) return fail(path, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (!v.is_object()) return fail(path, "expected an entity object");
+        Entity& e = scene_.create(isTemplate);
+        const EntityRef ref = e.ref();
+        if (parent) scene_.attach(e, *parent);
+        std::string here = path;
+        if (v.contains("name")) {
+            Result<std::string> n = string(v["name"], path + ".name");
+            if (!n) return Error{n.error()};
+            e.name = n.value();
+            here = where(path, e.name);
+        }
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& k = it.key();
+            const std::string p = here + "." + k;
+            const Json& val = *it;
+            if (k == "name") continue;
+            if (k == "tag" || k == "sprite" || k == "text") {
+                Result<std::string> s = string(val, p);
+                if (!s) return Error{s.error()};
+                if (k == "tag") e.tag = s.value();
+                else if (k == "sprite") e.sprite = s.value();
+                else e.hasText = true, e.text = s.value();
+            } else if (k == "pos") {
+                Result<Vec3> r = vec(val, p, 2, 3, 0);
+                if (!r) return Error{r.error()};
+                e.localPosition = r.value();
+            } else if (k == "rotZ") {
+                Result<float> r = number(val, p);
+                if (!r) return Error{r.error()};
+                e.localRotation = Quat::aboutZ(r.value());
+            } else if (k == "scale") {
+                if (val.is_number()) {
+                    Result<float> r = number(val, p);
+                    if (!r) return Error{r.error()};
+                    e.localScale = {r.value(), r.value(), r.value()};
+                } else {
+                    Result<Vec3> r = vec(val, p, 2, 3, 1);
+                    if (!r) return Error{r.error()};
+                    e.localScale = r.value();
+                }
+            } else if (k == "color") {
+                Result<Color> c = color(val, p);
+                if (!c) return Error{c.error()};
+                e.material.color = c.value();
+            } else if (k == "textureOffset" || k == "textureScale") {
+                Result<Vec3> r = vec(val, p, 2, 2, 0);
+                if (!r) return Error{r.error()};
+                (k == "textureOffset" ? e.material.textureOffset : e.material.textureScale) = {r.value().x, r.value().y};
+            } else if (k == "active" || k == "camera") {
+                if (!val.is_boolean()) return fail(p, "expected true or false, got " + describe(val));
+                (k == "active" ? e.active : e.isCamera) = val.get<bool>();
+            } else if (k == "layer") {
+                if (!val.is_number_integer()) return fail(p, "expected a whole number");
+                e.layer = val.get<int>();
+            } else if (k == "collider") {
+                if (Result<void> r = collider(val, p, e.collider); !r) return Error{r.error()};
+            } else if (k == "audio") {
+                if (Result<void> r = audio(val, p, e); !r) return Error{r.error()};
+            } else if (k == "behaviours") {
+                if (!val.is_object()) return fail(p, "expected an object of behaviour name -> fields");
+                for (auto b = val.begin(); b != val.end(); ++b) {
+                    const std::string bp = p + "." + b.key();
+                    const BehaviourClass* cls = game_.registry().find(b.key());
+                    if (!cls) return fail(bp, "unknown behaviour \"" + b.key() + "\"");
+                    if (!b->is_object()) return fail(bp, "expected an object of field values");
+                    std::unique_ptr<Behaviour> inst = game_.registry().create(*cls);
+                    bind(*inst, scene_.get(ref));
+                    for (auto f = b->begin(); f != b->end(); ++f) {
+                        const FieldInfo* fi = cls->field(f.key());
+                        if (!fi) return fail(bp + "." + f.key(), "unknown field \"" + f.key() + "\" of " + b.key());
+                        if (Result<void> r = field(*inst, *fi, *f, bp + "." + f.key(), ref); !r) return Error{r.error()};
+                    }
+                    scene_.get(ref)->behaviours.push_back(std::move(inst));
+                }
+            } else if (k == "children") {
+                if (!val.is_array()) return fail(p, "expected an array of entities");
+                for (std::size_t i = 0; i < val.size(); ++i) {
+                    Result<EntityRef> c = entity(val[i], here + ".children[" + std::to_string(i) + "]",
+                                                 isTemplate, scene_.get(ref), depth + 1);
+                    if (!c) return c;
+                }
+            } else {
+                return fail(p, "unknown entity key \"" + k + "\"");
+            }
+        }
+        return ref;
+    }
+
+    void bind(Behaviour& b, Entity* e);
+
+    bool isInside(EntityRef inner, EntityRef outer) const {
+        for (Entity* e = scene_.get(inner); e; e = e->parent())
+            if (e->ref() == outer) return true;
+        return false;
+    }
+
+    Result<void> resolveRefs() {
+        for (PendingRef& r : refs_) {
+            // "@name" or "@name/child/grandchild"
+            std::string rest = r.target;
+            std::string head = rest.substr(0, rest.find('/'));
+            rest = rest.size() > head.size() ? rest.substr(head.size() + 1) : "";
+            auto it = names_.find(head);
+            if (it == names_.end()) return fail(r.where, "\"@" + r.target + "\" names nothing in this scene");
+            Entity* e = scene_.get(it->second.first);
+            while (!rest.empty()) {
+                std::string part = rest.substr(0, rest.find('/'));
+                rest = rest.size() > part.size() ? rest.substr(part.size() + 1) : "";
+                Entity* found = nullptr;
+                for (EntityRef c : e->children())
+                    if (Entity* ce = scene_.get(c); ce && ce->name == part) {
+                        found = ce;
+                        break;
+                    }
+                if (!found) return fail(r.where, "\"@" + r.target + "\": no child \"" + part + "\"");
+                e = found;
+            }
+            if (r.type == FieldType::Template && !e->isTemplate())
+                return fail(r.where, "\"@" + r.target + "\" is a placed entity; this field needs a template");
+            if (r.type == FieldType::Ref && e->isTemplate())
+                return fail(r.where, "\"@" + r.target + "\" is a template; this field needs a placed entity");
+            if (r.type == FieldType::Template && isInside(r.owner, e->ref()))
+                return fail(r.where, "\"@" + r.target + "\": a template must not spawn copies of itself");
+            *r.slot = e->ref();
+        }
+        return {};
+    }
+
+    Game& game_;
+    Scene& scene_;
+    std::string label_;
+    std::map<std::string, std::pair<EntityRef, std::string>> names_;
+    std::vector<PendingRef> refs_;
+};
+
+}  // namespace
+
+// Behaviours reach their entity and game through private members; the loader sets them.
+class LoaderAccess {
+public:
+    static void bind(Behaviour& b, Entity* e, Game& g) {
+        b.entity_ = e;
+        b.game_ = &g;
+    }
+};
+
+void Loader::bind(Behaviour& b, Entity* e) { LoaderAccess::bind(b, e, game_); }
+
+Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view text,
+                                                 const std::string& label, int buildNumber) {
+    if (text.size() > kMaxSceneBytes)
+        return Error{label + ": file is " + std::to_string(text.size()) + " bytes, more than the " +
+                     std::to_string(kMaxSceneBytes) + " a scene may have"};
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
+    if (root.is_discarded()) {
+        ErrorSax sax;
+        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, false, true);
+        return Error{label + ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
+    }
+    auto scene = std::make_unique<Scene>(game, buildNumber, label);
+    Loader loader(game, *scene, label);
+    if (Result<void> r = loader.run(root); !r) return Error{r.error()};
+    return scene;
+}
+
+Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path, int buildNumber) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Error{path + ": cannot open the scene file"};
+    std::string text;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, n);
+        if (text.size() > kMaxSceneBytes) break;
+    }
+    std::fclose(f);
+    return loadSceneFromText(game, text, path, buildNumber);
+}
+
+}  // namespace tv

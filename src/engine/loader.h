@@ -1,0 +1,26 @@
+// Scene files: JSON (comments allowed) with "templates" and "entities". Errors name the file,
+// the entity path and the field.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/result.h"
+#include "engine/scene.h"
+
+namespace tv {
+
+class Game;
+
+// Builds a scene from a file; nothing is created in the game until it is complete (its
+// entities' creation steps run when the game switches to it).
+Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path, int buildNumber);
+// The same from text; `label` names the source in errors.
+Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view text,
+                                                 const std::string& label, int buildNumber);
+
+// Largest scene file accepted.
+constexpr std::size_t kMaxSceneBytes = 4u << 20;
+
+}  // namespace tv

@@ -1,0 +1,46 @@
+// The behaviour registry: every behaviour class by its name, with its factory and field table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/fields.h"
+
+namespace tv {
+
+struct BehaviourClass {
+    std::string name;
+    std::function<std::unique_ptr<Behaviour>()> make;
+    FieldList fields;
+    const FieldInfo* field(std::string_view n) const;
+};
+
+class Registry {
+public:
+    // Registers T under `name`; T::fields() lists its public fields (optional).
+    template <class T>
+    void add(std::string name) {
+        FieldList f;
+        if constexpr (requires { T::fields(); }) f = T::fields();
+        addClass(std::move(name), [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); },
+                 std::move(f));
+    }
+    void addClass(std::string name, std::function<std::unique_ptr<Behaviour>()> make,
+                  FieldList fields);
+
+    const BehaviourClass* find(std::string_view name) const;
+    // Every class, sorted by name.
+    std::vector<const BehaviourClass*> all() const;
+    // Makes a new instance bound to its class record.
+    std::unique_ptr<Behaviour> create(const BehaviourClass& c) const;
+
+private:
+    std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>> classes_;
+};
+
+}  // namespace tv

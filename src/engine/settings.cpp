@@ -1,0 +1,201 @@
+#include "engine/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace tv {
+
+int Settings::getInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    return def;
+}
+
+float Settings::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    return def;
+}
+
+void Settings::setInt(std::string_view key, int v) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const int* old = std::get_if<int>(&it->second); old && *old == v) return;
+        it->second = v;
+    } else {
+        values_.emplace(std::string(key), v);
+    }
+    dirty_ = true;
+}
+
+void Settings::setFloat(std::string_view key, float v) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const float* old = std::get_if<float>(&it->second); old && *old == v) return;
+        it->second = v;
+    } else {
+        values_.emplace(std::string(key), v);
+    }
+    dirty_ = true;
+}
+
+void Settings::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out, bool& missing) {
+    missing = false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        missing = errno == ENOENT;
+        return false;
+    }
+    out.clear();
+    char buf[4096];
+    size_t n;
+    // settings files are tiny; refuse anything absurd instead of reading it all
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        out.append(buf, n);
+        if (out.size() > (1u << 20)) break;
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t off = 0;
+    while (off < data.size()) {
+        ssize_t w = ::write(fd, data.data() + off, data.size() - off);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        off += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string dirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+Result<SettingMap> FileSettingsStorage::parse(std::string_view text) {
+    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return Error{"not valid JSON"};
+    if (!j.is_object()) return Error{"the top level is not an object"};
+    SettingMap out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const nlohmann::json& v = it.value();
+        if (v.is_number_integer()) {
+            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
+                                       : (v.get<std::int64_t>() > 2147483647 ||
+                                          v.get<std::int64_t>() < -2147483648LL))
+                return Error{"key \"" + it.key() + "\" is out of the integer range"};
+            out.emplace(it.key(), static_cast<int>(v.get<std::int64_t>()));
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (!std::isfinite(d)) return Error{"key \"" + it.key() + "\" is not a finite number"};
+            out.emplace(it.key(), static_cast<float>(d));
+        } else {
+            return Error{"key \"" + it.key() + "\" is not a number"};
+        }
+    }
+    return out;
+}
+
+std::string FileSettingsStorage::format(const SettingMap& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : values) {
+        if (const int* i = std::get_if<int>(&v)) j[k] = *i;
+        else j[k] = static_cast<double>(std::get<float>(v));
+    }
+    return j.dump(2) + "\n";
+}
+
+SettingMap FileSettingsStorage::load(const std::function<void(std::string_view)>& warn) {
+    std::string text;
+    bool missing = false;
+    const std::string backup = path_ + ".bak";
+    if (readFile(path_, text, missing)) {
+        Result<SettingMap> r = parse(text);
+        if (r) return r.value();
+        const std::string bad = path_ + ".bad";
+        std::rename(path_.c_str(), bad.c_str());
+        std::string from = "defaults";
+        SettingMap fallback;
+        std::string btext;
+        bool bmissing = false;
+        if (readFile(backup, btext, bmissing)) {
+            if (Result<SettingMap> b = parse(btext)) {
+                fallback = b.value();
+                from = "the backup " + backup;
+            }
+        }
+        if (warn)
+            warn("settings file " + path_ + " is damaged (" + r.error() + "); moved it to " + bad +
+                 " and started from " + from);
+        return fallback;
+    }
+    if (missing) {
+        // an interrupted first save can leave only the backup
+        if (readFile(backup, text, missing))
+            if (Result<SettingMap> b = parse(text)) return b.value();
+        return {};
+    }
+    if (warn) warn("cannot read settings file " + path_ + ": " + std::strerror(errno));
+    return {};
+}
+
+Result<void> FileSettingsStorage::save(const SettingMap& values) {
+    const std::string tmp = path_ + ".tmp";
+    const std::string data = format(values);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Error{"cannot write " + tmp + ": " + std::strerror(errno)};
+    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return Error{"cannot write " + tmp + ": " + std::strerror(errno)};
+    }
+    // Keep the current good file as the backup: a hard link, so the main file never goes missing.
+    struct stat st{};
+    if (::stat(path_.c_str(), &st) == 0) {
+        std::string text;
+        bool missing = false;
+        if (readFile(path_, text, missing) && parse(text)) {
+            const std::string bakTmp = path_ + ".bak.tmp";
+            ::unlink(bakTmp.c_str());
+            if (::link(path_.c_str(), bakTmp.c_str()) == 0)
+                std::rename(bakTmp.c_str(), (path_ + ".bak").c_str());
+        }
+    }
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0)
+        return Error{"cannot replace " + path_ + ": " + std::strerror(errno)};
+    int dfd = ::open(dirOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+// Stored settings: integer and float values by key, current in memory at once and written to a
+// storage backend in batches (never once per frame).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/result.h"
+
+namespace tv {
+
+using SettingValue = std::variant<int, float>;
+using SettingMap = std::map<std::string, SettingValue, std::less<>>;
+
+// Where settings live between runs.
+class SettingsStorage {
+public:
+    virtual ~SettingsStorage() = default;
+    // The stored values; a missing store is an empty map. A damaged store is reported through
+    // `warn` and yields the best values that can be recovered (a backup, or nothing).
+    virtual SettingMap load(const std::function<void(std::string_view)>& warn) = 0;
+    virtual Result<void> save(const SettingMap& values) = 0;
+};
+
+// Keeps settings in a JSON file. Writes go to a temporary file that is flushed to disk and then
+// renamed over the old one, and the previous good file is kept as "<file>.bak"; a damaged file is
+// moved aside to "<file>.bad" and the backup (or nothing) is used.
+class FileSettingsStorage final : public SettingsStorage {
+public:
+    explicit FileSettingsStorage(std::string path) : path_(std::move(path)) {}
+    SettingMap load(const std::function<void(std::string_view)>& warn) override;
+    Result<void> save(const SettingMap& values) override;
+    const std::string& path() const { return path_; }
+
+    // Parses the file format; errors name what is wrong.
+    static Result<SettingMap> parse(std::string_view text);
+    static std::string format(const SettingMap& values);
+
+private:
+    std::string path_;
+};
+
+// Keeps settings in memory only (tests).
+class MemorySettingsStorage final : public SettingsStorage {
+public:
+    SettingMap stored;
+    int saves = 0;
+    SettingMap load(const std::function<void(std::string_view)>&) override { return stored; }
+    Result<void> save(const SettingMap& values) override {
+        stored = values;
+        ++saves;
+        return {};
+    }
+};
+
+class Settings {
+public:
+    bool hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+    // A key that holds the other type reads as the default, as if absent.
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0) const;
+    void setInt(std::string_view key, int v);
+    void setFloat(std::string_view key, float v);
+    void deleteKey(std::string_view key);
+
+    const SettingMap& values() const { return values_; }
+    void replaceAll(SettingMap v) { values_ = std::move(v); }
+    bool dirty() const { return dirty_; }
+    void markClean() { dirty_ = false; }
+
+private:
+    SettingMap values_;
+    bool dirty_ = false;
+};
+
+}  // namespace tv

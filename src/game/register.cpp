@@ -1,0 +1,20 @@
+#include "game/register.h"
+
+namespace tv {
+
+const Registry& gameRegistry() {
+    static const Registry registry = [] {
+        Registry r;
+        registerGame(r);
+        registerPlayer(r);
+        registerEnemies(r);
+        registerTerrain(r);
+        registerScreens(r);
+        registerAds(r);
+        registerEffects(r);
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace tv

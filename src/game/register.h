@@ -1,0 +1,19 @@
+// The registry of every behaviour the game ships, and the per-subsystem registration functions.
+#pragma once
+
+#include "engine/registry.h"
+
+namespace tv {
+
+// Built once on first use and read-only afterwards.
+const Registry& gameRegistry();
+
+void registerGame(Registry& r);     // src/game
+void registerPlayer(Registry& r);   // src/player
+void registerEnemies(Registry& r);  // src/enemies
+void registerTerrain(Registry& r);  // src/terrain
+void registerScreens(Registry& r);  // src/screens
+void registerAds(Registry& r);      // src/ads
+void registerEffects(Registry& r);  // src/effects
+
+}  // namespace tv

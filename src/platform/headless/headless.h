@@ -1,0 +1,90 @@
+// The headless platform: scripted input, ads whose outcome is a setting of the run, and the
+// simulator that runs a scene for N frames and dumps the state as JSON Lines.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "engine/input.h"
+#include "engine/services.h"
+
+namespace tv {
+
+// Ads for tests and the simulator: readiness and the outcome of each show are set by the run.
+class HeadlessAds final : public AdService {
+public:
+    bool ready = true;
+    AdResult outcome = AdResult::Finished;      // default outcome of a show
+    std::deque<AdResult> scripted;              // outcomes of the next shows, first first
+    std::vector<std::string> shown;             // placements shown ("" = default)
+
+    bool isReady() override { return ready; }
+    bool isReady(std::string_view) override { return ready; }
+    void show() override { shown.emplace_back(); }
+    void show(std::string_view placement, AdHandler h) override;
+    void poll() override;
+
+private:
+    std::vector<std::pair<AdHandler, AdResult>> due_;
+};
+
+// One line of an input script.
+struct InputLine {
+    std::uint64_t frame = 0;
+    std::optional<float> horizontal, vertical, fire1;
+    std::vector<std::string> keysDown, keysUp;
+    std::optional<std::vector<Touch>> touches;
+    std::string press;
+    std::optional<AdResult> adResult;
+};
+
+// Parses an input script (JSON Lines); errors name the line.
+Result<std::vector<InputLine>> parseInputScript(std::string_view text, const std::string& label);
+
+// Applies script lines frame by frame, holding values until a later line changes them.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(std::vector<InputLine> lines);
+    // Fills `in` for frame `frame`; returns the GUI button to press in that frame ("" = none)
+    // and the ad outcome scripted for it.
+    std::string apply(std::uint64_t frame, Input& in, HeadlessAds* ads);
+
+private:
+    std::vector<InputLine> lines_;
+    std::size_t next_ = 0;
+    Input held_;
+};
+
+struct SimOptions {
+    std::string scene;  // build number or file
+    std::uint64_t frames = 600;
+    double dt = 1.0 / 60.0;
+    std::string inputFile;
+    std::vector<std::string> sets;      // owner.field=VALUE
+    std::vector<std::string> settings;  // KEY=VALUE
+    std::string settingsFile;           // "" = a fresh temporary file
+    int screenW = 960, screenH = 540;
+    std::string ads = "ready";
+    std::string dumpFile;  // "" = standard output
+    std::uint64_t dumpEvery = 0;  // 0 = only after the last frame
+};
+
+// Runs the simulator; returns the exit status (0 ok, 2 bad option, scene or script line).
+int runSim(const SimOptions& o, std::ostream& err);
+
+// JSON text of one dump line (without the newline).
+std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
+                     const std::vector<std::string>& extraEvents);
+
+// Sets "owner.field=VALUE" on the blackboard; errors name what is wrong.
+Result<void> setBlackboard(Blackboard& bb, std::string_view assignment);
+// Sets "KEY=VALUE" in settings (whole numbers as int, others as float).
+Result<void> setSetting(Settings& s, std::string_view assignment);
+
+}  // namespace tv

@@ -1,0 +1,522 @@
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/behaviour.h"
+#include "engine/registry.h"
+#include "game/register.h"
+#include "platform/headless/headless.h"
+
+namespace tv {
+
+using Json = nlohmann::ordered_json;
+
+void HeadlessAds::show(std::string_view placement, AdHandler h) {
+    shown.emplace_back(placement);
+    AdResult r = outcome;
+    if (!ready) r = AdResult::Failed;
+    else if (!scripted.empty()) {
+        r = scripted.front();
+        scripted.pop_front();
+    }
+    due_.emplace_back(std::move(h), r);
+}
+
+void HeadlessAds::poll() {
+    std::vector<std::pair<AdHandler, AdResult>> due;
+    due.swap(due_);
+    for (auto& [h, r] : due)
+        if (h) h(r);
+}
+
+namespace {
+
+// Shortest decimal that reads back as the same float, as a JSON number.
+double nice(float f) {
+    if (!std::isfinite(f)) return 0;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    *res.ptr = 0;
+    return std::strtod(buf, nullptr);
+}
+
+Json vec3(Vec3 v) { return Json::array({nice(v.x), nice(v.y), nice(v.z)}); }
+Json color(Color c) { return Json::array({nice(c.r), nice(c.g), nice(c.b), nice(c.a)}); }
+
+Json refJson(const Scene& s, EntityRef r) {
+    const Entity* e = s.get(r);
+    if (!e) return nullptr;
+    if (e->isTemplate()) return "@" + e->name;
+    return e->id();
+}
+
+Json fieldJson(const Scene& s, Behaviour& b, const FieldInfo& f) {
+    void* p = f.access(b);
+    switch (f.type) {
+        case FieldType::Int: return *static_cast<int*>(p);
+        case FieldType::Float: return nice(*static_cast<float*>(p));
+        case FieldType::Double: return *static_cast<double*>(p);
+        case FieldType::Bool: return *static_cast<bool*>(p);
+        case FieldType::String:
+        case FieldType::Texture:
+        case FieldType::Sound: return *static_cast<std::string*>(p);
+        case FieldType::Ref:
+        case FieldType::Template: return refJson(s, *static_cast<EntityRef*>(p));
+        case FieldType::Vec2: {
+            Vec2 v = *static_cast<Vec2*>(p);
+            return Json::array({nice(v.x), nice(v.y)});
+        }
+        case FieldType::Vec3: return vec3(*static_cast<Vec3*>(p));
+        case FieldType::Color: return color(*static_cast<Color*>(p));
+        case FieldType::Skin: {
+            const GuiSkin& sk = *static_cast<GuiSkin*>(p);
+            return Json{{"font", sk.font}, {"labelFontSize", sk.label.fontSize},
+                        {"buttonFontSize", sk.button.fontSize}};
+        }
+    }
+    return nullptr;
+}
+
+Json bbJson(Blackboard& bb) {
+    Json out = Json::object();
+    for (const BbField& f : blackboardFields()) {
+        Json& owner = out[std::string(f.owner)];
+        void* p = f.access(bb);
+        switch (f.type) {
+            case FieldType::Int: owner[std::string(f.name)] = *static_cast<int*>(p); break;
+            case FieldType::Float: owner[std::string(f.name)] = nice(*static_cast<float*>(p)); break;
+            case FieldType::Bool: owner[std::string(f.name)] = *static_cast<bool*>(p); break;
+            default: break;
+        }
+    }
+    return out;
+}
+
+const char* kindName(GuiElement::Kind k) {
+    switch (k) {
+        case GuiElement::Kind::Label: return "label";
+        case GuiElement::Kind::Button: return "button";
+        case GuiElement::Kind::Texture: return "texture";
+    }
+    return "?";
+}
+
+std::string dumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
+                     const std::vector<std::string>& extraEvents) {
+    Json line;
+    line["frame"] = g.frameNumber();
+    line["clock"] = g.clock.time();
+    line["sceneTime"] = g.clock.sceneTime();
+    line["timeScale"] = nice(g.clock.timeScale);
+    line["scene"] = g.scene().buildNumber();
+    line["blackboard"] = bbJson(g.bb);
+    Json settings = Json::object();
+    for (const auto& [k, v] : g.settings.values()) {
+        if (const int* i = std::get_if<int>(&v)) settings[k] = *i;
+        else settings[k] = nice(std::get<float>(v));
+    }
+    line["settings"] = settings;
+    Json ents = Json::array();
+    const Scene& s = g.scene();
+    for (std::uint32_t slot : s.order()) {
+        Entity* e = s.at(slot);
+        if (!e) continue;
+        Json je;
+        je["id"] = e->id();
+        je["name"] = e->name;
+        je["tag"] = e->tag;
+        Json names = Json::array();
+        Json fields = Json::object();
+        for (auto& b : e->behaviours) {
+            const std::string cls(b->className());
+            names.push_back(cls);
+            Json fj = Json::object();
+            for (const FieldInfo& f : b->behaviourClass().fields) fj[f.name] = fieldJson(s, *b, f);
+            fields[cls] = fj;
+        }
+        je["behaviours"] = names;
+        je["pos"] = vec3(e->position());
+        je["rotZ"] = nice(e->rotation().zDegrees());
+        je["color"] = color(e->material.color);
+        if (!e->active) je["active"] = false;
+        if (e->hasText) je["text"] = e->text;
+        je["fields"] = fields;
+        ents.push_back(std::move(je));
+    }
+    line["entities"] = ents;
+    Json ev = Json::array();
+    for (const GameEvent& e : events) {
+        Json j;
+        switch (e.type) {
+            case GameEvent::Type::Log: j = {{"type", "log"}, {"text", e.text}}; break;
+            case GameEvent::Type::Scene: j = {{"type", "scene"}, {"number", e.number}}; break;
+            case GameEvent::Type::Message: j = {{"type", "message"}, {"name", e.text}}; break;
+            case GameEvent::Type::Url: j = {{"type", "url"}, {"text", e.text}}; break;
+            case GameEvent::Type::Spawn: j = {{"type", "spawn"}, {"id", e.id}, {"name", e.text}}; break;
+            case GameEvent::Type::Remove: j = {{"type", "remove"}, {"id", e.id}, {"name", e.text}}; break;
+            case GameEvent::Type::Error: j = {{"type", "error"}, {"text", e.text}}; break;
+        }
+        j["frame"] = e.frame;
+        ev.push_back(std::move(j));
+    }
+    std::string out = dumpJson(line);
+    // splice the pre-rendered GUI and audio events into the array
+    std::string evs = dumpJson(ev);
+    if (!extraEvents.empty()) {
+        evs.pop_back();
+        for (const std::string& x : extraEvents) {
+            if (evs.size() > 1) evs += ',';
+            evs += x;
+        }
+        evs += ']';
+    }
+    out.insert(out.size() - 1, ",\"events\":" + evs);
+    return out;
+}
+
+Result<std::vector<InputLine>> parseInputScript(std::string_view text, const std::string& label) {
+    std::vector<InputLine> out;
+    std::size_t pos = 0;
+    int lineNo = 0;
+    std::uint64_t lastFrame = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+        if (raw.empty() || raw.front() == '#') continue;
+        const std::string where = label + ":" + std::to_string(lineNo) + ": ";
+        Json j = Json::parse(raw.begin(), raw.end(), nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return Error{where + "not a JSON object"};
+        InputLine l;
+        if (!j.contains("frame") || !j["frame"].is_number_unsigned() || j["frame"].get<std::uint64_t>() < 1)
+            return Error{where + "\"frame\" must be a whole number from 1"};
+        l.frame = j["frame"].get<std::uint64_t>();
+        if (l.frame < lastFrame) return Error{where + "frames must not go backwards"};
+        lastFrame = l.frame;
+        auto num = [&](const Json& v, const char* what) -> Result<float> {
+            if (!v.is_number() || !std::isfinite(v.get<double>()))
+                return Error{where + what + " must be a number"};
+            return static_cast<float>(v.get<double>());
+        };
+        auto keys = [&](const Json& v, const char* what, std::vector<std::string>& dst) -> Result<void> {
+            if (!v.is_array()) return Error{where + what + " must be an array of key names"};
+            for (const Json& k : v) {
+                if (!k.is_string()) return Error{where + what + " must be an array of key names"};
+                dst.push_back(k.get<std::string>());
+            }
+            return {};
+        };
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const Json& v = *it;
+            if (k == "frame") continue;
+            if (k == "axes") {
+                if (!v.is_object()) return Error{where + "\"axes\" must be an object"};
+                for (auto a = v.begin(); a != v.end(); ++a) {
+                    Result<float> f = num(*a, "an axis value");
+                    if (!f) return Error{f.error()};
+                    const float c = std::fmax(-1.0f, std::fmin(1.0f, f.value()));
+                    if (a.key() == "Horizontal") l.horizontal = c;
+                    else if (a.key() == "Vertical") l.vertical = c;
+                    else return Error{where + "unknown axis \"" + a.key() + "\""};
+                }
+            } else if (k == "fire1") {
+                Result<float> f = num(v, "\"fire1\"");
+                if (!f) return Error{f.error()};
+                l.fire1 = f.value();
+            } else if (k == "keysDown") {
+                if (Result<void> r = keys(v, "\"keysDown\"", l.keysDown); !r) return Error{r.error()};
+            } else if (k == "keysUp") {
+                if (Result<void> r = keys(v, "\"keysUp\"", l.keysUp); !r) return Error{r.error()};
+            } else if (k == "touches") {
+                if (!v.is_array()) return Error{where + "\"touches\" must be an array"};
+                std::vector<Touch> ts;
+                int id = 0;
+                for (const Json& t : v) {
+                    if (!t.is_object()) return Error{where + "each touch must be an object"};
+                    Touch tc;
+                    tc.fingerId = id++;
+                    for (auto f = t.begin(); f != t.end(); ++f) {
+                        if (f.key() == "phase") {
+                            if (!f->is_string()) return Error{where + "touch \"phase\" must be a string"};
+                            const std::string ph = f->get<std::string>();
+                            if (ph == "began") tc.phase = TouchPhase::Began;
+                            else if (ph == "moved") tc.phase = TouchPhase::Moved;
+                            else if (ph == "stationary") tc.phase = TouchPhase::Stationary;
+                            else if (ph == "ended") tc.phase = TouchPhase::Ended;
+                            else if (ph == "canceled") tc.phase = TouchPhase::Canceled;
+                            else return Error{where + "unknown touch phase \"" + ph + "\""};
+                        } else if (f.key() == "x" || f.key() == "y" || f.key() == "dx" || f.key() == "dy") {
+                            Result<float> n = num(*f, "a touch coordinate");
+                            if (!n) return Error{n.error()};
+                            (f.key() == "x" ? tc.x : f.key() == "y" ? tc.y : f.key() == "dx" ? tc.dx : tc.dy) = n.value();
+                        } else {
+                            return Error{where + "unknown touch key \"" + f.key() + "\""};
+                        }
+                    }
+                    ts.push_back(tc);
+                }
+                l.touches = std::move(ts);
+            } else if (k == "press") {
+                if (!v.is_string()) return Error{where + "\"press\" must be a button text"};
+                l.press = v.get<std::string>();
+            } else if (k == "adResult") {
+                const std::string r = v.is_string() ? v.get<std::string>() : "";
+                if (r == "failed") l.adResult = AdResult::Failed;
+                else if (r == "skipped") l.adResult = AdResult::Skipped;
+                else if (r == "finished") l.adResult = AdResult::Finished;
+                else return Error{where + "\"adResult\" must be \"failed\", \"skipped\" or \"finished\""};
+            } else {
+                return Error{where + "unknown key \"" + k + "\""};
+            }
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+ScriptedInput::ScriptedInput(std::vector<InputLine> lines) : lines_(std::move(lines)) {}
+
+std::string ScriptedInput::apply(std::uint64_t frame, Input& in, HeadlessAds* ads) {
+    held_.keysDown.clear();
+    held_.keysUp.clear();
+    std::string press;
+    while (next_ < lines_.size() && lines_[next_].frame <= frame) {
+        const InputLine& l = lines_[next_++];
+        if (l.horizontal) held_.horizontal = *l.horizontal;
+        if (l.vertical) held_.vertical = *l.vertical;
+        if (l.fire1) held_.fire1 = *l.fire1;
+        for (const std::string& k : l.keysDown) {
+            held_.keysDown.push_back(k);
+            if (!held_.key(k)) held_.keysHeld.push_back(k);
+        }
+        for (const std::string& k : l.keysUp) {
+            held_.keysUp.push_back(k);
+            std::erase(held_.keysHeld, k);
+        }
+        if (l.touches) held_.touches = *l.touches;
+        if (l.frame == frame && !l.press.empty()) press = l.press;
+        if (l.adResult && ads) ads->scripted.push_back(*l.adResult);
+    }
+    in = held_;
+    return press;
+}
+
+Result<void> setBlackboard(Blackboard& bb, std::string_view a) {
+    const auto eq = a.find('=');
+    const auto dot = a.find('.');
+    if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq)
+        return Error{"--set expects owner.field=VALUE, got \"" + std::string(a) + "\""};
+    const std::string owner(a.substr(0, dot)), name(a.substr(dot + 1, eq - dot - 1)), value(a.substr(eq + 1));
+    const BbField* f = findBlackboardField(owner, name);
+    if (!f) return Error{"--set: no blackboard field " + owner + "." + name};
+    void* p = f->access(bb);
+    const char* s = value.c_str();
+    char* end = nullptr;
+    switch (f->type) {
+        case FieldType::Int: {
+            long v = std::strtol(s, &end, 10);
+            if (value.empty() || *end || v < -2147483648L || v > 2147483647L)
+                return Error{"--set " + owner + "." + name + ": expected a whole number, got \"" + value + "\""};
+            *static_cast<int*>(p) = static_cast<int>(v);
+            return {};
+        }
+        case FieldType::Float: {
+            float v = std::strtof(s, &end);
+            if (value.empty() || *end || !std::isfinite(v))
+                return Error{"--set " + owner + "." + name + ": expected a number, got \"" + value + "\""};
+            *static_cast<float*>(p) = v;
+            return {};
+        }
+        case FieldType::Bool:
+            if (value == "true" || value == "1") *static_cast<bool*>(p) = true;
+            else if (value == "false" || value == "0") *static_cast<bool*>(p) = false;
+            else return Error{"--set " + owner + "." + name + ": expected true or false, got \"" + value + "\""};
+            return {};
+        default: return Error{"--set: unsupported field type"};
+    }
+}
+
+Result<void> setSetting(Settings& st, std::string_view a) {
+    const auto eq = a.find('=');
+    if (eq == std::string_view::npos || eq == 0)
+        return Error{"--setting expects KEY=VALUE, got \"" + std::string(a) + "\""};
+    const std::string key(a.substr(0, eq)), value(a.substr(eq + 1));
+    char* end = nullptr;
+    const long i = std::strtol(value.c_str(), &end, 10);
+    if (!value.empty() && !*end) {
+        if (i < -2147483648L || i > 2147483647L) return Error{"--setting " + key + ": number out of range"};
+        st.setInt(key, static_cast<int>(i));
+        return {};
+    }
+    const float f = std::strtof(value.c_str(), &end);
+    if (value.empty() || *end || !std::isfinite(f))
+        return Error{"--setting " + key + ": expected a number, got \"" + value + "\""};
+    st.setFloat(key, f);
+    return {};
+}
+
+namespace {
+
+std::string guiEventJson(const GuiElement& e, std::uint64_t frame) {
+    Json j{{"type", "gui"}, {"kind", kindName(e.kind)}, {"text", e.text},
+           {"rect", Json::array({nice(e.rect.x), nice(e.rect.y), nice(e.rect.w), nice(e.rect.h)})},
+           {"fontSize", e.fontSize}, {"depth", e.depth}};
+    if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1) j["color"] = color(e.color);
+    j["frame"] = frame;
+    return dumpJson(j);
+}
+
+std::string audioEventJson(const AudioEvent& a, std::uint64_t frame) {
+    Json j{{"type", "audio"}, {"action", audioActionName(a.action)}, {"entity", a.entity}};
+    if (!a.clip.empty()) j["clip"] = a.clip;
+    if (a.action == AudioEvent::Action::Volume || a.action == AudioEvent::Action::Listener ||
+        a.action == AudioEvent::Action::Play || a.action == AudioEvent::Action::PlayOnce)
+        j["volume"] = nice(a.value);
+    if (a.action == AudioEvent::Action::Loop) j["loop"] = a.value != 0;
+    j["frame"] = frame;
+    return dumpJson(j);
+}
+
+}  // namespace
+
+int runSim(const SimOptions& o, std::ostream& err) {
+    if (o.dt <= 0 || !std::isfinite(o.dt)) {
+        err << "talvon sim: --dt must be a positive number of seconds\n";
+        return 2;
+    }
+    if (o.screenW <= 0 || o.screenH <= 0) {
+        err << "talvon sim: --screen must be WIDTHxHEIGHT in pixels\n";
+        return 2;
+    }
+    HeadlessAds ads;
+    if (o.ads == "ready") ads.ready = true;
+    else if (o.ads == "unready") ads.ready = false;
+    else if (o.ads == "fail") ads.outcome = AdResult::Failed;
+    else if (o.ads == "skip") ads.outcome = AdResult::Skipped;
+    else if (o.ads == "finish") ads.outcome = AdResult::Finished;
+    else {
+        err << "talvon sim: --ads must be ready, unready, fail, skip or finish\n";
+        return 2;
+    }
+    std::vector<InputLine> lines;
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile, std::ios::binary);
+        if (!in) {
+            err << "talvon sim: cannot read input script " << o.inputFile << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Result<std::vector<InputLine>> r = parseInputScript(ss.str(), o.inputFile);
+        if (!r) {
+            err << "talvon sim: " << r.error() << "\n";
+            return 2;
+        }
+        lines = std::move(r.value());
+    }
+    std::string settingsPath = o.settingsFile;
+    std::string tempDir;
+    if (settingsPath.empty()) {
+        char tmpl[] = "/tmp/talvon-sim-XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            err << "talvon sim: cannot make a temporary folder for the settings\n";
+            return 2;
+        }
+        tempDir = tmpl;
+        settingsPath = tempDir + "/settings.json";
+    }
+    int status = 0;
+    {
+        Services services;
+        services.ads = &ads;
+        GameOptions opts;
+        opts.recordEvents = true;
+        Game game(gameRegistry(), BuildList::bundled(), services,
+                  std::make_unique<FileSettingsStorage>(settingsPath), opts);
+        for (const std::string& s : o.settings)
+            if (Result<void> r = setSetting(game.settings, s); !r) {
+                err << "talvon sim: " << r.error() << "\n";
+                return 2;
+            }
+        for (const std::string& s : o.sets)
+            if (Result<void> r = setBlackboard(game.bb, s); !r) {
+                err << "talvon sim: " << r.error() << "\n";
+                return 2;
+            }
+        Result<void> loaded;
+        char* end = nullptr;
+        const long n = std::strtol(o.scene.c_str(), &end, 10);
+        if (!o.scene.empty() && !*end) loaded = game.loadScene(static_cast<int>(n));
+        else loaded = game.loadSceneFile(o.scene);
+        if (!loaded) {
+            err << "talvon sim: " << loaded.error() << "\n";
+            return 2;
+        }
+        std::ofstream file;
+        std::ostream* out = &std::cout;
+        if (!o.dumpFile.empty()) {
+            file.open(o.dumpFile, std::ios::binary | std::ios::trunc);
+            if (!file) {
+                err << "talvon sim: cannot write " << o.dumpFile << "\n";
+                return 2;
+            }
+            out = &file;
+        }
+        ScriptedInput script(std::move(lines));
+        std::vector<GameEvent> events;
+        std::vector<std::string> extra;
+        bool wasDown = false;
+        for (std::uint64_t k = 1; k <= o.frames; ++k) {
+            const std::string press = script.apply(k, game.input, &ads);
+            game.logic(static_cast<float>(o.dt));
+            // the first touch doubles as the GUI pointer (GUI y grows downwards)
+            GuiPointer ptr;
+            if (!game.input.touches.empty()) {
+                const Touch& t = game.input.touches.front();
+                ptr.x = t.x;
+                ptr.y = static_cast<float>(o.screenH) - t.y;
+                const bool down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+                ptr.down = down;
+                ptr.pressed = down && !wasDown;
+                ptr.released = !down && wasDown;
+                wasDown = down;
+            } else {
+                ptr.released = wasDown;
+                wasDown = false;
+            }
+            game.guiPass(o.screenW, o.screenH, ptr, press);
+            for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
+            for (const AudioEvent& a : game.audio.take()) extra.push_back(audioEventJson(a, k));
+            for (const GuiElement& e : game.gui.elements()) extra.push_back(guiEventJson(e, k));
+            if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames) {
+                *out << dumpLine(game, events, extra) << '\n';
+                events.clear();
+                extra.clear();
+            }
+        }
+        out->flush();
+        if (!*out) status = 2;
+    }
+    if (!tempDir.empty()) {
+        for (const char* suffix : {"", ".bak", ".tmp", ".bak.tmp", ".bad"})
+            ::unlink((settingsPath + suffix).c_str());
+        ::rmdir(tempDir.c_str());
+    }
+    return status;
+}
+
+}  // namespace tv

@@ -1,0 +1,179 @@
+#include "engine/contacts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+Volume circle(float x, float y, float r) {
+    Volume v;
+    v.kind = Volume::Kind::Circle;
+    v.center = {x, y};
+    v.radius = r;
+    return v;
+}
+
+Volume box(float x, float y, float hx, float hy, float degrees = 0) {
+    Volume v;
+    v.kind = Volume::Kind::Box;
+    v.center = {x, y};
+    v.half = {hx, hy};
+    v.cosA = std::cos(degrees * 0.017453292f);
+    v.sinA = std::sin(degrees * 0.017453292f);
+    return v;
+}
+
+Pairs allPairs(const std::vector<Volume>& vs) {
+    Pairs out;
+    for (std::uint32_t i = 0; i < vs.size(); ++i)
+        for (std::uint32_t j = i + 1; j < vs.size(); ++j)
+            if (((vs[i].mask & vs[j].group) | (vs[j].mask & vs[i].group)) != 0 &&
+                overlaps(vs[i], vs[j]))
+                out.emplace_back(i, j);
+    return out;
+}
+
+TEST(Overlaps, ShapeCases) {
+    struct Case {
+        const char* name;
+        Volume a, b;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"circles overlapping", circle(0, 0, 1), circle(1.5f, 0, 1), true},
+        {"circles touching", circle(0, 0, 1), circle(2, 0, 1), false},
+        {"circle inside circle", circle(0, 0, 3), circle(0.5f, 0.5f, 0.5f), true},
+        // A box turned 45 degrees reaches up to y = 1.414 with its corner.
+        {"circle on rotated corner", box(0, 0, 1, 1, 45), circle(0, 1.6f, 0.25f), true},
+        {"circle beside rotated corner", box(0, 0, 1, 1, 45), circle(0.3f, 1.6f, 0.25f), false},
+        {"circle at corner of unrotated box", box(0, 0, 1, 1), circle(1.2f, 1.2f, 0.3f), true},
+        {"same circle off rotated box", box(0, 0, 1, 1, 45), circle(1.2f, 1.2f, 0.3f), false},
+        {"circle touching box edge", box(0, 0, 1, 1), circle(2, 0, 1), false},
+        {"circle inside box", box(0, 0, 5, 2), circle(1, 0.5f, 0.5f), true},
+        {"rotated box inside circle", circle(0, 0, 10), box(1, 1, 1, 0.5f, 30), true},
+        {"along a rotated wall", box(0, 0, 20, 0.5f, 30), circle(14.72f, 8.5f, 0.2f), true},
+        {"just off a rotated wall", box(0, 0, 20, 0.5f, 30), circle(14.22f, 9.366f, 0.2f), false},
+        {"boxes overlapping", box(0, 0, 1, 1), box(1.5f, 0.5f, 1, 1), true},
+        {"boxes touching edges", box(0, 0, 1, 1), box(2, 0, 1, 1), false},
+        {"boxes touching corners", box(0, 0, 1, 1), box(2, 2, 1, 1), false},
+        {"45 vs aligned overlapping", box(0, 0, 1, 1), box(1.6f, 1.6f, 1, 1, 45), true},
+        // Bounds overlap; only the turned box's own axis separates.
+        {"45 vs aligned, apart on diagonal", box(0, 0, 1, 1), box(2.2f, 2.2f, 1, 1, 45), false},
+        // Only the aligned box's axis separates.
+        {"45 vs aligned, apart on x", box(0, 0, 1, 1), box(2.5f, 0, 1, 1, 45), false},
+        {"box inside rotated box", box(0, 0, 4, 4, 30), box(0.5f, 0, 0.5f, 0.5f, 10), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(overlaps(c.a, c.b), c.expected) << c.name;
+        EXPECT_EQ(overlaps(c.b, c.a), c.expected) << c.name << " (swapped)";
+    }
+}
+
+// Portable stream: mt19937 is fully specified, the arithmetic below replaces std distributions.
+struct Rng {
+    std::mt19937 gen;
+    explicit Rng(std::uint32_t seed) : gen(seed) {}
+    float uniform(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f);
+    }
+    std::uint32_t below(std::uint32_t n) {
+        return static_cast<std::uint32_t>((std::uint64_t{gen()} * n) >> 32);
+    }
+};
+
+// Shots, enemies, terrain, 40-unit walls, volumes far up and down, and a few that cover most of
+// the field (those exceed any per-volume cell cap and take the big-volume path).
+std::vector<Volume> mixedScene(std::size_t count, Rng& rng) {
+    std::vector<Volume> vs;
+    for (std::size_t k = 0; k < count; ++k) {
+        const float x = rng.uniform(-30, 30), y = rng.uniform(-25, 25);
+        const float angle = rng.uniform(0, 360);
+        const std::uint32_t roll = rng.below(100);
+        Volume v;
+        if (roll < 60) {
+            v = circle(x, y, rng.uniform(0.1f, 0.3f));
+        } else if (roll < 85) {
+            v = rng.below(2) ? circle(x, y, rng.uniform(0.3f, 1.5f))
+                             : box(x, y, rng.uniform(0.2f, 1.5f), rng.uniform(0.2f, 1.5f), angle);
+        } else if (roll < 95) {
+            v = box(x, y, rng.uniform(1, 8), rng.uniform(0.3f, 2), angle);
+        } else if (roll < 98) {
+            v = box(x, y, 20, rng.uniform(0.5f, 1), rng.uniform(-10, 10));
+        } else if (roll < 99) {
+            v = circle(x, (rng.below(2) ? 1000.0f : -1000.0f) + y * 0.05f, rng.uniform(0.2f, 2));
+        } else {
+            v = rng.below(2) ? circle(x, y, rng.uniform(20, 40)) : box(x, y, 30, 25, angle);
+        }
+        v.group = 1u << rng.below(3);
+        v.mask = rng.below(4) == 0 ? 0xFFFFFFFFu : rng.below(8);
+        vs.push_back(v);
+    }
+    return vs;
+}
+
+TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
+    ContactFinder finder;  // one finder throughout: buffers grow, then shrink, then get reused
+    Pairs found;
+    const std::pair<std::size_t, std::uint32_t> scenes[] = {{3000, 1}, {400, 2}, {60, 3}, {3000, 4}};
+    for (const auto& [count, seed] : scenes) {
+        Rng rng(seed);
+        std::vector<Volume> vs = mixedScene(count, rng);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(testing::Message() << count << " volumes, seed " << seed << ", frame " << frame);
+            finder.findPairs(vs, found);
+            const Pairs expected = allPairs(vs);
+            EXPECT_GT(expected.size(), count / 4);  // the scene really has contacts to find
+            EXPECT_EQ(found, expected);
+            for (Volume& v : vs) v.center = v.center + Vec2{rng.uniform(-1, 1), rng.uniform(-1, 1)};
+        }
+    }
+}
+
+TEST(ContactFinder, GroupMaskFilter) {
+    std::vector<Volume> vs(4, circle(0, 0, 1));
+    vs[0].group = 1, vs[0].mask = 2;  // hits 1 through its own mask
+    vs[1].group = 2, vs[1].mask = 0;
+    vs[2].group = 4, vs[2].mask = 0;
+    vs[3].group = 8, vs[3].mask = 4;  // hits 2 through its own mask
+    ContactFinder finder;
+    Pairs found;
+    finder.findPairs(vs, found);
+    EXPECT_EQ(found, (Pairs{{0, 1}, {2, 3}}));
+}
+
+TEST(ContactFinder, NonFiniteAndFarOutVolumes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Volume badRotation = box(0, 0, 1, 1);
+    badRotation.cosA = nan;
+    const std::vector<Volume> vs = {
+        circle(0, 0, 1),         circle(0.5f, 0, 1),     // 0-1 overlap
+        circle(nan, 0, 1),       circle(0, 0, inf),      badRotation, circle(0, 0, 0),
+        circle(1e30f, 0, 1),     circle(1e30f, 0.5f, 1),  // 6-7 overlap far out
+        circle(0, 1000, 0.5f),   circle(0.2f, 1000, 0.5f),  // 8-9 overlap
+        box(0, 0, 1e30f, 1e30f),  // covers all finite ones
+    };
+    for (std::size_t bad = 2; bad <= 5; ++bad) {
+        EXPECT_FALSE(overlaps(vs[bad], vs[0])) << bad;
+        EXPECT_FALSE(overlaps(vs[bad], vs[bad])) << bad;
+    }
+    ContactFinder finder;
+    Pairs found = {{7, 7}};  // stale content must go
+    finder.findPairs(vs, found);
+    EXPECT_EQ(found, (Pairs{{0, 1}, {0, 10}, {1, 10}, {6, 7}, {6, 10}, {7, 10}, {8, 9}, {8, 10},
+                            {9, 10}}));
+    EXPECT_EQ(found, allPairs(vs));
+
+    finder.findPairs(std::vector<Volume>(1, circle(0, 0, 1)), found);
+    EXPECT_TRUE(found.empty());
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,141 @@
+// The simulator's command line and output, run as the real program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+
+namespace tv::test {
+namespace {
+
+struct SimRun {
+    int status;
+    std::vector<nlohmann::json> lines;
+    std::string err;
+};
+
+SimRun sim(const std::string& args) {
+    const std::string errFile = "/tmp/talvon-sim-test-" + std::to_string(::getpid()) + ".err";
+    const std::string cmd = std::string(TALVON_BINARY) + " sim " + args + " 2>" + errFile;
+    SimRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 65536> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    r.status = WEXITSTATUS(::pclose(p));
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(nlohmann::json::parse(l));
+    FILE* e = std::fopen(errFile.c_str(), "rb");
+    while (e && (n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+    if (e) std::fclose(e);
+    std::remove(errFile.c_str());
+    return r;
+}
+
+const std::string kFixture = std::string(TALVON_TEST_FIXTURES) + "/sim_demo.json";
+
+TEST(Simulator, DumpsOneLinePerIntervalWithTheContractFields) {
+    SimRun r = sim("--scene " + kFixture + " --frames 12 --dump-every 5 --input " + TALVON_TEST_FIXTURES +
+                "/sim_input.jsonl --set config.playerNum=7 --setting HighS=99 --setting gameSpeed=1.5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);  // after frames 5, 10 and the last, 12
+    EXPECT_EQ(r.lines[0]["frame"], 5);
+    EXPECT_EQ(r.lines[2]["frame"], 12);
+    const auto& last = r.lines[2];
+    EXPECT_NEAR(last["clock"].get<double>(), 12.0 / 60, 1e-6);
+    EXPECT_NEAR(last["sceneTime"].get<double>(), 12.0 / 60, 1e-6);
+    EXPECT_EQ(last["timeScale"], 1);
+    EXPECT_EQ(last["scene"], -1);
+    EXPECT_EQ(last["blackboard"]["config"]["playerNum"], 7);
+    EXPECT_EQ(last["blackboard"]["config"]["playerSpeed"], 30);
+    EXPECT_EQ(last["blackboard"]["zhangai"]["monsterSpeed"], 10);
+    EXPECT_EQ(last["settings"]["HighS"], 99);
+    EXPECT_EQ(last["settings"]["gameSpeed"], 1.5);
+    ASSERT_EQ(last["entities"].size(), 3u);
+    const auto& rock = last["entities"][2];
+    EXPECT_EQ(rock["name"], "rock");
+    EXPECT_EQ(rock["tag"], "shitou");
+    EXPECT_EQ(rock["pos"], nlohmann::json::parse("[4, 10, 0]"));
+    EXPECT_NEAR(rock["rotZ"].get<double>(), 45, 1e-3);
+    EXPECT_EQ(rock["color"], nlohmann::json::parse("[0.8, 0.6, 0.4, 1]"));
+    EXPECT_TRUE(rock["behaviours"].is_array());
+    // the scene load and the camera's music are in the first line's events
+    bool scene = false, music = false;
+    for (const auto& e : r.lines[0]["events"]) {
+        scene |= e["type"] == "scene";
+        music |= e["type"] == "audio" && e["action"] == "play" && e["clip"] == "music_stage1";
+    }
+    EXPECT_TRUE(scene);
+    EXPECT_TRUE(music);
+    EXPECT_TRUE(r.lines[1]["events"].empty() || r.lines[1]["events"][0]["frame"] >= 6);
+}
+
+TEST(Simulator, TimeScaleAndFrameTimeSetTheClock) {
+    SimRun r = sim("--scene " + kFixture + " --frames 30 --dt 0.02");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_NEAR(r.lines[0]["clock"].get<double>(), 0.6, 1e-6);
+}
+
+struct BadRun {
+    std::string args;
+    std::string expected;
+};
+
+class SimulatorErrors : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(SimulatorErrors, ExitWithStatusTwoAndOneClearLine) {
+    SimRun r = sim(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().expected), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatorErrors,
+    ::testing::Values(BadRun{"--scene /nonexistent.json", "/nonexistent.json: cannot open"},
+                      BadRun{"--scene " + kFixture + " --set config.nothing=1", "no blackboard field config.nothing"},
+                      BadRun{"--scene " + kFixture + " --set config.playerNum=lots", "expected a whole number"},
+                      BadRun{"--scene " + kFixture + " --setting HighS", "KEY=VALUE"},
+                      BadRun{"--scene " + kFixture + " --screen 12", "--screen"},
+                      BadRun{"--scene " + kFixture + " --ads maybe", "--ads"},
+                      BadRun{"--scene " + kFixture + " --input " + kFixture, "sim_demo.json:1: not a JSON object"},
+                      BadRun{"--frames 3", "--scene"}));
+
+TEST(InputScript, HoldsValuesUntilALaterLineChangesThem) {
+    auto r = parseInputScript(
+        "{\"frame\": 2, \"axes\": {\"Horizontal\": -1}, \"keysDown\": [\"z\"]}\n"
+        "\n"
+        "{\"frame\": 4, \"keysUp\": [\"z\"], \"press\": \"Continue\", \"touches\": [{\"x\": 1, \"y\": 2, \"phase\": \"moved\", \"dx\": 3, \"dy\": -4}]}\n",
+        "script");
+    ASSERT_TRUE(r.ok()) << r.error();
+    ScriptedInput s(std::move(r.value()));
+    Input in;
+    std::vector<std::string> presses;
+    for (int f = 1; f <= 5; ++f) {
+        presses.push_back(s.apply(f, in, nullptr));
+        if (f == 1) EXPECT_EQ(in.horizontal, 0);
+        if (f == 2) EXPECT_TRUE(in.keyDown("z") && in.key("z"));
+        if (f == 3) EXPECT_TRUE(!in.keyDown("z") && in.key("z") && in.horizontal == -1);
+        if (f == 4) {
+            EXPECT_TRUE(in.keyUp("z") && !in.key("z"));
+            ASSERT_EQ(in.touchCount(), 1);
+            EXPECT_EQ(in.touches[0].phase, TouchPhase::Moved);
+            EXPECT_EQ(in.touches[0].dy, -4);
+        }
+    }
+    EXPECT_EQ(presses, (std::vector<std::string>{"", "", "", "Continue", ""}));
+    EXPECT_EQ(in.touchCount(), 1) << "touches are held too";
+    EXPECT_FALSE(parseInputScript("{\"frame\": 3}\n{\"frame\": 2}\n", "s").ok());
+    EXPECT_FALSE(parseInputScript("{\"frame\": 1, \"axes\": {\"Sideways\": 1}}\n", "s").ok());
+}
+
+}  // namespace
+}  // namespace tv::test
