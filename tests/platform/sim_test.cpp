@@ -121,9 +121,15 @@ TEST(InputScript, HoldsValuesUntilALaterLineChangesThem) {
     std::vector<std::string> presses;
     for (int f = 1; f <= 5; ++f) {
         presses.push_back(s.apply(f, in, nullptr));
-        if (f == 1) EXPECT_EQ(in.horizontal, 0);
-        if (f == 2) EXPECT_TRUE(in.keyDown("z") && in.key("z"));
-        if (f == 3) EXPECT_TRUE(!in.keyDown("z") && in.key("z") && in.horizontal == -1);
+        if (f == 1) {
+            EXPECT_EQ(in.horizontal, 0);
+        }
+        if (f == 2) {
+            EXPECT_TRUE(in.keyDown("z") && in.key("z"));
+        }
+        if (f == 3) {
+            EXPECT_TRUE(!in.keyDown("z") && in.key("z") && in.horizontal == -1);
+        }
         if (f == 4) {
             EXPECT_TRUE(in.keyUp("z") && !in.key("z"));
             ASSERT_EQ(in.touchCount(), 1);
