@@ -8,8 +8,10 @@ const Registry& gameRegistry() {
         registerGame(r);
         registerPlayer(r);
         registerEnemies(r);
+        registerBosses(r);
         registerTerrain(r);
         registerScreens(r);
+        registerCaptions(r);
         registerAds(r);
         registerEffects(r);
         return r;
