@@ -14,11 +14,14 @@ constexpr float kPad = 8 * FLT_EPSILON;
 // Cell edge as a multiple of the median volume size: a typical volume then covers one to four
 // cells and a cell holds few volumes.
 constexpr float kCellPerMedian = 2.0f;
+// Volumes whose bounds cover more cells than this stay out of the grid and look it up instead.
+constexpr std::int64_t kSmallCells = 16;
 constexpr float kMinCell = 1e-20f;  // keeps 1 / cell finite
 constexpr float kMaxCell = 1e30f;
 // Cell coordinates are clamped to +-2^29 so far-out volumes stay representable; the clamped ones
 // share the edge cells, which costs time but not correctness.
-constexpr float kCellLimit = 536870912.0f;
+constexpr std::int32_t kCellEdge = 536870912;
+constexpr float kCellLimit = static_cast<float>(kCellEdge);
 // The median is taken over at most this many volumes.
 constexpr std::size_t kSizeSamples = 1024;
 
@@ -124,6 +127,56 @@ void radixSort(std::vector<T>& data, std::vector<T>& scratch, std::size_t count,
     if (passes % 2 != 0) data.swap(scratch);
 }
 
+// X range, widened by `margin`, of the part of a valid volume inside the slab ya <= y <= yb.
+// False when the volume misses the slab.
+bool rowSpan(const Volume& v, float ya, float yb, float margin, float& xa, float& xb) {
+    const float cx = v.center.x, cy = v.center.y;
+    if (v.kind == Volume::Kind::Circle) {
+        const float dy = std::clamp(cy, ya, yb) - cy;
+        const float r = v.radius + margin;
+        const float h2 = r * r - dy * dy;
+        if (h2 < 0) return false;
+        const float h = std::sqrt(h2) + margin;
+        xa = cx - h;
+        xb = cx + h;
+        return true;
+    }
+    const float ux = v.half.x * v.cosA, uy = v.half.x * v.sinA;
+    const float vx = -v.half.y * v.sinA, vy = v.half.y * v.cosA;
+    const float px[4] = {cx + ux + vx, cx - ux + vx, cx - ux - vx, cx + ux - vx};
+    const float py[4] = {cy + uy + vy, cy - uy + vy, cy - uy - vy, cy + uy - vy};
+    float lo = INFINITY, hi = -INFINITY;
+    for (int k = 0; k < 4; ++k) {
+        const int m = (k + 1) & 3;
+        const float ay = py[k], by = py[m];
+        if (std::max(ay, by) < ya || std::min(ay, by) > yb) continue;
+        const float ax = px[k], bx = px[m];
+        if (ay == by) {
+            lo = std::min({lo, ax, bx});
+            hi = std::max({hi, ax, bx});
+            continue;
+        }
+        // Clip the edge to the slab.
+        float t0 = (ya - ay) / (by - ay), t1 = (yb - ay) / (by - ay);
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, 0.0f);
+        t1 = std::min(t1, 1.0f);
+        const float x0 = ax + (bx - ax) * t0, x1 = ax + (bx - ax) * t1;
+        lo = std::min({lo, x0, x1});
+        hi = std::max({hi, x0, x1});
+    }
+    if (!(lo <= hi)) return false;
+    xa = lo - margin;
+    xb = hi + margin;
+    return true;
+}
+
+bool wanted(const auto& a, const auto& b) { return ((a.mask & b.group) | (b.mask & a.group)) != 0; }
+
+bool boundsMeet(const auto& a, const auto& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
 }  // namespace
 
 bool overlaps(const Volume& a, const Volume& b) {
@@ -147,18 +200,19 @@ void ContactFinder::findPairs(std::span<const Volume> volumes,
         Extent e;
         if ((v.group | v.mask) == 0 || !extentOf(v, e)) {
             s.place = Place::None;
-            s.group = s.mask = 0;
+            s.bounds.group = s.bounds.mask = 0;
             continue;
         }
         const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
-        s.minX = v.center.x - e.x - pad;
-        s.maxX = v.center.x + e.x + pad;
-        s.minY = v.center.y - e.y - pad;
-        s.maxY = v.center.y + e.y + pad;
-        s.group = v.group;
-        s.mask = v.mask;
-        s.place = Place::Grid;
+        Bounds& b = s.bounds;
+        b.minX = v.center.x - e.x - pad;
+        b.maxX = v.center.x + e.x + pad;
+        b.minY = v.center.y - e.y - pad;
+        b.maxY = v.center.y + e.y + pad;
+        b.group = v.group;
+        b.mask = v.mask;
         if (validCount++ % sampleStride == 0) sizes_.push_back(2 * std::max(e.x, e.y));
+        s.place = Place::Small;
     }
     if (validCount < 2) return;
 
@@ -167,96 +221,171 @@ void ContactFinder::findPairs(std::span<const Volume> volumes,
     const float cell = std::clamp(*middle * kCellPerMedian, kMinCell, kMaxCell);
     const float inverseCell = 1.0f / cell;
 
-    // A volume covering more cells than this costs less tested against every volume by bounds.
-    const std::int64_t cellCap = std::clamp<std::int64_t>(static_cast<std::int64_t>(n / 4), 64, 4096);
-    big_.clear();
-    std::size_t entries = 0;
+    large_.clear();
+    std::size_t entries = 0, smallCount = 0;
     std::int32_t gx0 = INT32_MAX, gy0 = INT32_MAX, gx1 = INT32_MIN, gy1 = INT32_MIN;
     for (std::size_t i = 0; i < n; ++i) {
         Slot& s = slots_[i];
         if (s.place == Place::None) continue;
-        s.x0 = cellOf(s.minX, inverseCell);
-        s.y0 = cellOf(s.minY, inverseCell);
-        s.x1 = cellOf(s.maxX, inverseCell);
-        s.y1 = cellOf(s.maxY, inverseCell);
+        Bounds& b = s.bounds;
+        b.x0 = cellOf(b.minX, inverseCell);
+        b.y0 = cellOf(b.minY, inverseCell);
+        s.x1 = cellOf(b.maxX, inverseCell);
+        s.y1 = cellOf(b.maxY, inverseCell);
         const std::int64_t covered =
-            (std::int64_t{s.x1} - s.x0 + 1) * (std::int64_t{s.y1} - s.y0 + 1);
-        if (covered > cellCap) {
-            s.place = Place::Big;
-            big_.push_back(static_cast<std::uint32_t>(i));
+            (std::int64_t{s.x1} - b.x0 + 1) * (std::int64_t{s.y1} - b.y0 + 1);
+        if (covered > kSmallCells) {
+            s.place = Place::Large;
+            large_.push_back(static_cast<std::uint32_t>(i));
             continue;
         }
+        s.place = Place::Small;
         entries += static_cast<std::size_t>(covered);
-        gx0 = std::min(gx0, s.x0);
-        gy0 = std::min(gy0, s.y0);
+        ++smallCount;
+        gx0 = std::min(gx0, b.x0);
+        gy0 = std::min(gy0, b.y0);
         gx1 = std::max(gx1, s.x1);
         gy1 = std::max(gy1, s.y1);
     }
 
+    // Buckets: one per cell when the occupied cells form a compact block, else a hash of the cell
+    // (far-out volumes); entries of different cells sharing a bucket are told apart by their cell.
+    const std::uint64_t width = entries ? static_cast<std::uint64_t>(std::int64_t{gx1} - gx0 + 1) : 0;
+    const std::uint64_t height = entries ? static_cast<std::uint64_t>(std::int64_t{gy1} - gy0 + 1) : 0;
+    const bool dense = width * height <= std::max<std::uint64_t>(2 * entries, 1024);
+    const std::uint64_t bucketCount =
+        dense ? width * height : std::bit_ceil(std::max<std::uint64_t>(entries, 1024));
+    const auto bucketOf = [&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+        if (dense)
+            return static_cast<std::uint32_t>(
+                static_cast<std::uint64_t>(std::int64_t{y} - gy0) * width +
+                static_cast<std::uint64_t>(std::int64_t{x} - gx0));
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
+        return h & static_cast<std::uint32_t>(bucketCount - 1);
+    };
+
     if (entries > 0) {
-        const std::uint64_t width = static_cast<std::uint64_t>(std::int64_t{gx1} - gx0 + 1);
-        const std::uint64_t height = static_cast<std::uint64_t>(std::int64_t{gy1} - gy0 + 1);
         if (cells_.size() < entries) cells_.resize(entries);
+        if (sortedCells_.size() < entries) sortedCells_.resize(entries);
+        bucketStart_.assign(bucketCount + 1, 0);
         std::size_t e = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Slot& s = slots_[i];
-            if (s.place != Place::Grid) continue;
-            for (std::int32_t y = s.y0; y <= s.y1; ++y) {
-                const std::uint64_t row = static_cast<std::uint64_t>(std::int64_t{y} - gy0) * width;
-                for (std::int32_t x = s.x0; x <= s.x1; ++x)
-                    cells_[e++] = {row + static_cast<std::uint64_t>(std::int64_t{x} - gx0),
-                                   static_cast<std::uint32_t>(i)};
-            }
+            if (s.place != Place::Small) continue;
+            for (std::int32_t y = s.bounds.y0; y <= s.y1; ++y)
+                for (std::int32_t x = s.bounds.x0; x <= s.x1; ++x) {
+                    const std::uint32_t bucket = bucketOf(x, y);
+                    cells_[e++] = {bucket, static_cast<std::uint32_t>(i), x, y};
+                    ++bucketStart_[bucket + 1];
+                }
         }
-        // Stable, so each cell's run keeps the volumes in ascending index order.
-        radixSort(cells_, cellsScratch_, entries, static_cast<int>(std::bit_width(width * height - 1)),
-                  counts_, [](const Cell& c) { return c.key; });
+        for (std::size_t b = 1; b <= bucketCount; ++b) bucketStart_[b] += bucketStart_[b - 1];
+        // Counting sort, stable: each bucket keeps its volumes in ascending index order.
+        cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+        for (std::size_t k = 0; k < entries; ++k) sortedCells_[cursor_[cells_[k].bucket]++] = cells_[k];
 
         if (run_.size() < n) run_.resize(n);
-        for (std::size_t a = 0; a < entries;) {
-            const std::uint64_t key = cells_[a].key;
-            std::size_t b = a + 1;
-            while (b < entries && cells_[b].key == key) ++b;
-            if (b - a < 2) {
-                a = b;
-                continue;
+        if (hits_.size() < n) hits_.resize(n);
+        for (std::size_t b = 0; b < bucketCount; ++b) {
+            const std::uint32_t first = bucketStart_[b], count = bucketStart_[b + 1] - first;
+            if (count < 2) continue;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                const Cell& c = sortedCells_[first + k];
+                run_[k] = {slots_[c.index].bounds, c.x, c.y, c.index};
             }
-            // Copied side by side: the pair loop then reads cache lines it already has.
-            const std::size_t count = b - a;
-            for (std::size_t k = 0; k < count; ++k) run_[k] = slots_[cells_[a + k].index].bounds;
-            const auto cx = static_cast<std::int32_t>(gx0 + static_cast<std::int64_t>(key % width));
-            const auto cy = static_cast<std::int32_t>(gy0 + static_cast<std::int64_t>(key / width));
-            for (std::size_t p = 0; p + 1 < count; ++p) {
-                const Bounds bi = run_[p];
-                for (std::size_t q = p + 1; q < count; ++q) {
-                    const Bounds& bj = run_[q];
-                    // Evaluated without short cuts: one well-predicted branch instead of five
-                    // random ones.
-                    const bool wanted = ((bi.mask & bj.group) | (bj.mask & bi.group)) != 0;
+            for (std::uint32_t p = 0; p + 1 < count; ++p) {
+                const RunItem ri = run_[p];
+                // Branch-free sieve: the few survivors are written to `hits_`, whatever the rest.
+                std::uint32_t hitCount = 0;
+                for (std::uint32_t q = p + 1; q < count; ++q) {
+                    const RunItem& rj = run_[q];
+                    const Bounds& bi = ri.bounds;
+                    const Bounds& bj = rj.bounds;
+                    const bool want = ((bi.mask & bj.group) | (bj.mask & bi.group)) != 0;
                     const bool near = (bi.minX < bj.maxX) & (bj.minX < bi.maxX) &
                                       (bi.minY < bj.maxY) & (bj.minY < bi.maxY);
-                    if (!(wanted & near)) continue;
-                    // A pair sharing several cells is reported only from the cell holding the
+                    // A pair sharing several cells is kept only in the cell holding the
                     // lower-left corner of the overlap of its bounds.
-                    if (std::max(bi.x0, bj.x0) != cx || std::max(bi.y0, bj.y0) != cy) continue;
-                    const std::uint32_t i = cells_[a + p].index, j = cells_[a + q].index;
-                    if (overlapsValid(volumes[i], volumes[j])) out.emplace_back(i, j);
+                    const bool here = (rj.x == ri.x) & (rj.y == ri.y) &
+                                      (std::max(bi.x0, bj.x0) == ri.x) & (std::max(bi.y0, bj.y0) == ri.y);
+                    hits_[hitCount] = q;
+                    hitCount += want & near & here;
+                }
+                for (std::uint32_t h = 0; h < hitCount; ++h) {
+                    const std::uint32_t j = run_[hits_[h]].index;
+                    if (overlapsValid(volumes[ri.index], volumes[j])) out.emplace_back(ri.index, j);
                 }
             }
-            a = b;
         }
     }
 
-    for (const std::uint32_t b : big_) {
-        const Slot& sb = slots_[b];
-        for (std::uint32_t j = 0; j < n; ++j) {
-            const Slot& sj = slots_[j];
-            // Big against big once, from the lower index; None has no filter bits and drops out.
-            if (j == b || (sj.place == Place::Big && j < b)) continue;
-            if (((sb.mask & sj.group) | (sj.mask & sb.group)) == 0) continue;
-            if (!(sb.minX < sj.maxX && sj.minX < sb.maxX && sb.minY < sj.maxY && sj.minY < sb.maxY))
-                continue;
-            if (overlapsValid(volumes[b], volumes[j])) out.emplace_back(std::min(b, j), std::max(b, j));
+    // Large volumes against small ones: walk the grid cells the large shape touches, row by row.
+    if (visited_.size() < n) visited_.resize(n, 0);
+    for (const std::uint32_t l : large_) {
+        const Slot& sl = slots_[l];
+        const Bounds& bl = sl.bounds;
+        const Volume& vl = volumes[l];
+        const auto test = [&](std::uint32_t j) {
+            const Bounds& bj = slots_[j].bounds;
+            if (wanted(bl, bj) && boundsMeet(bl, bj) && overlapsValid(vl, volumes[j]))
+                out.emplace_back(std::min(l, j), std::max(l, j));
+        };
+        if (entries == 0) break;
+        const std::int32_t rx0 = std::max(bl.x0, gx0), rx1 = std::min(sl.x1, gx1);
+        const std::int32_t ry0 = std::max(bl.y0, gy0), ry1 = std::min(sl.y1, gy1);
+        if (rx0 > rx1 || ry0 > ry1) continue;
+        const std::int64_t area = (std::int64_t{rx1} - rx0 + 1) * (std::int64_t{ry1} - ry0 + 1);
+        if (area > static_cast<std::int64_t>(smallCount)) {
+            // Covers more cells than there are small volumes: cheaper to try each of them.
+            for (std::uint32_t j = 0; j < n; ++j)
+                if (slots_[j].place == Place::Small) test(j);
+            continue;
+        }
+        if (++query_ == 0) {
+            std::fill(visited_.begin(), visited_.end(), 0u);
+            query_ = 1;
+        }
+        Extent el;
+        extentOf(vl, el);
+        const float margin =
+            2 * kPad * (std::fabs(vl.center.x) + std::fabs(vl.center.y) + el.x + el.y);
+        for (std::int32_t y = ry0; y <= ry1; ++y) {
+            // The edge rows and columns also hold everything clamped beyond them.
+            const float ya = y <= -kCellEdge ? -INFINITY : static_cast<float>(y) * cell - margin;
+            const float yb = y >= kCellEdge ? INFINITY : static_cast<float>(y + 1) * cell + margin;
+            float xa, xb;
+            if (!rowSpan(vl, ya, yb, margin, xa, xb)) continue;
+            const std::int32_t x0 = std::max(rx0, cellOf(xa, inverseCell));
+            const std::int32_t x1 = std::min(rx1, cellOf(xb, inverseCell));
+            for (std::int32_t x = x0; x <= x1; ++x) {
+                const std::uint32_t b = bucketOf(x, y);
+                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+                    const Cell& c = sortedCells_[k];
+                    if (c.x != x || c.y != y || visited_[c.index] == query_) continue;
+                    visited_[c.index] = query_;
+                    test(c.index);
+                }
+            }
+        }
+    }
+
+    // Large against large: sweep along x.
+    std::sort(large_.begin(), large_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const float ma = slots_[a].bounds.minX, mb = slots_[b].bounds.minX;
+        return ma < mb || (ma == mb && a < b);
+    });
+    for (std::size_t p = 0; p < large_.size(); ++p) {
+        const std::uint32_t a = large_[p];
+        const Bounds& ba = slots_[a].bounds;
+        for (std::size_t q = p + 1; q < large_.size(); ++q) {
+            const std::uint32_t b = large_[q];
+            const Bounds& bb = slots_[b].bounds;
+            if (!(bb.minX < ba.maxX)) break;
+            if (wanted(ba, bb) && boundsMeet(ba, bb) && overlapsValid(volumes[a], volumes[b]))
+                out.emplace_back(std::min(a, b), std::max(a, b));
         }
     }
 

@@ -36,29 +36,40 @@ public:
                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& out);
 
 private:
-    // One volume's entry in one grid cell; `key` numbers the cell row by row.
-    struct Cell {
-        std::uint64_t key;
-        std::uint32_t index;
-    };
-    // Where a volume goes this call: nowhere (cannot overlap), the grid, or the big list.
-    enum class Place : std::uint8_t { None, Grid, Big };
-    // What the pair test reads: padded bounds, filter bits and the first cell the bounds cover.
+    // What the pair sieve reads: padded bounds, filter bits and the first cell the bounds cover.
     struct Bounds {
         float minX, minY, maxX, maxY;
         std::uint32_t group, mask;
         std::int32_t x0, y0;
     };
-    // Per-volume working data.
+    // Where a volume goes this call: nowhere (it can overlap nothing), into the grid, or it is
+    // large and looks up the grid cells its shape touches instead.
+    enum class Place : std::uint8_t { None, Small, Large };
     struct Slot {
         Bounds bounds;
         std::int32_t x1, y1;  // last cell covered
         Place place;
     };
+    // One small volume in one grid cell.
+    struct Cell {
+        std::uint32_t bucket;
+        std::uint32_t index;
+        std::int32_t x, y;
+    };
+    // A bucket's volumes copied side by side for the pair sieve.
+    struct RunItem {
+        Bounds bounds;
+        std::int32_t x, y;
+        std::uint32_t index;
+    };
     std::vector<Slot> slots_;
-    std::vector<Bounds> run_;  // one cell's volumes, copied together for the pair loop
-    std::vector<Cell> cells_, cellsScratch_;
-    std::vector<std::uint32_t> big_;
+    std::vector<Cell> cells_, sortedCells_;
+    std::vector<std::uint32_t> bucketStart_, cursor_;
+    std::vector<RunItem> run_;
+    std::vector<std::uint32_t> hits_;
+    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> visited_;  // per volume: the last large-volume query that saw it
+    std::uint32_t query_ = 0;
     std::vector<float> sizes_;
     std::vector<std::uint32_t> counts_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairsScratch_;

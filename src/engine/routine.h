@@ -23,6 +23,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::abort(); }
+        // Routine frames come and go by the thousand; recycle them instead of asking malloc.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -110,16 +113,30 @@ private:
         std::uint64_t frame;
         std::uint32_t slot;
         std::uint32_t gen;
+        void* address;  // the routine's frame, to fetch it from memory ahead of its turn
     };
     static bool later(const Entry& a, const Entry& b) {
         if (a.due != b.due) return a.due > b.due;
         return a.seq > b.seq;
     }
+    // Waits of one length end in the order they began (the clock never runs backwards), so
+    // each common length gets a plain FIFO; other lengths share a heap.
+    struct Queue {
+        double seconds;
+        std::vector<Entry> items;
+        std::size_t head = 0;
+        bool empty() const { return head == items.size(); }
+    };
+    static constexpr std::size_t kMaxQueues = 16;
     void resume(std::uint32_t slot);
     void release(std::uint32_t slot);
+    bool live(const Entry& e) const { return slots_[e.slot].inUse && slots_[e.slot].gen == e.gen; }
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::size_t freeHead_ = 0;
+    std::vector<Queue> queues_;
+    std::size_t lastQueue_ = 0;
     std::vector<Entry> heap_;
     std::vector<Entry> deferred_;
     std::uint64_t nextSeq_ = 0;
