@@ -15,6 +15,7 @@ const GuiSkin& Gui::defaultSkin() {
 
 void Gui::beginPass(int width, int height, GuiPointer pointer, std::string pressText) {
     elements_.clear();
+    clicked_.clear();
     order_ = 0;
     width_ = width;
     height_ = height;
@@ -64,6 +65,7 @@ bool Gui::button(Rect r, std::string_view text) {
     bool clicked = !pressText_.empty() && pressText_ == text;
     if (pointer_.released && over && pressedValid_ && pressedRect_ == r) clicked = true;
     add(std::move(e));
+    if (clicked) clicked_.emplace_back(text);
     return clicked;
 }
 

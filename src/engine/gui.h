@@ -80,11 +80,14 @@ public:
     // Platform side.
     void beginPass(int width, int height, GuiPointer pointer, std::string pressText = {});
     const std::vector<GuiElement>& elements() const { return elements_; }
+    // Texts of the buttons that answered true in this pass (recorded by replays).
+    const std::vector<std::string>& clicked() const { return clicked_; }
     static const GuiSkin& defaultSkin();
 
 private:
     void add(GuiElement e);
     std::vector<GuiElement> elements_;
+    std::vector<std::string> clicked_;
     int width_ = 960, height_ = 540;
     GuiPointer pointer_;
     std::string pressText_;

@@ -1,0 +1,87 @@
+#include "platform/headless/demo.h"
+
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+
+#include "game/register.h"
+#include "platform/headless/autopilot.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/replay.h"
+
+namespace tv {
+
+int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
+    HeadlessAds ads;
+    Services services;
+    services.ads = &ads;
+    Game g(gameRegistry(), BuildList::bundled(), services, std::make_unique<MemorySettingsStorage>());
+    for (const std::string& s : o.sets)
+        if (Result<void> r = setBlackboard(g.bb, s); !r) {
+            out << "demo: " << r.error() << "\n";
+            return 2;
+        }
+    Recorder rec;
+    if (!o.record.empty() && !rec.open(o.record, g, o.scene)) {
+        out << "demo: cannot write the recording " << o.record << "\n";
+        return 2;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(o.scene.c_str(), &end, 10);
+    Result<void> loaded = !o.scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(o.scene);
+    if (!loaded) {
+        out << "demo: " << loaded.error() << "\n";
+        return 2;
+    }
+    DemoSummary sum;
+    sum.scenes.push_back(g.scene().buildNumber());
+    Autopilot pilot;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double limit = o.minutes * 60.0;
+    const float dt = 1.0f / 60.0f;
+    double realGame = 0;  // real seconds of play at 1/60 s per frame
+    int lastScene = g.scene().buildNumber();
+    std::uint64_t shotAt = 0;
+    out << std::fixed << std::setprecision(1);
+    out << "demo: scene " << lastScene << " at 0.0 s\n";
+    while (realGame < limit) {
+        const std::string press = pilot.decide(g, g.input);
+        if (!o.record.empty()) rec.frame(dt, g.input, press);
+        g.logic(dt);
+        g.guiPass(960, 540, {}, press);
+        if (!o.record.empty()) rec.after(g);
+        realGame += dt;
+        ++sum.frames;
+        sum.maxEntities = std::max(sum.maxEntities, g.scene().liveCount());
+        sum.maxRoutines = std::max(sum.maxRoutines, g.pendingRoutines());
+        if (g.scene().buildNumber() != lastScene) {
+            lastScene = g.scene().buildNumber();
+            sum.scenes.push_back(lastScene);
+            out << "demo: scene " << lastScene << " at " << realGame << " s, score " << g.bb.config.playerScore
+                << ", best " << g.bb.config.HighS << ", lives " << g.bb.config.playerNum << "\n";
+            shotAt = sum.frames + 240;  // a picture once the scene has faded in
+        }
+        if (o.screenshot && sum.frames == shotAt) o.screenshot(g, "scene" + std::to_string(lastScene));
+        if (!g.sceneError().empty()) {
+            out << "demo: " << g.sceneError() << "\n";
+            return 1;
+        }
+    }
+    if (o.screenshot) o.screenshot(g, "end");
+    sum.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sum.gameSeconds = g.clock.time();
+    sum.score = g.bb.config.playerScore;
+    sum.best = g.bb.config.HighS;
+    sum.livesLost = g.bb.config.dead;
+    out << "demo: summary: scenes";
+    for (int s : sum.scenes) out << " " << s;
+    out << "; score " << sum.score << "; best " << sum.best << "; fighters lost " << sum.livesLost << "; "
+        << sum.frames << " frames; " << std::setprecision(0) << realGame << " s of play in "
+        << std::setprecision(2) << sum.realSeconds << " s (" << std::setprecision(0)
+        << (sum.realSeconds > 0 ? realGame / sum.realSeconds : 0) << "x real time); at most "
+        << sum.maxEntities << " entities and " << sum.maxRoutines << " pending routines\n";
+    if (summaryOut) *summaryOut = sum;
+    return 0;
+}
+
+}  // namespace tv

@@ -1,0 +1,34 @@
+// The headless demo: the autopilot plays the whole game from the splash screen, as fast as the
+// machine allows, printing a line per scene and a summary.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/game.h"
+
+namespace tv {
+
+struct DemoOptions {
+    double minutes = 5;          // game time to play
+    std::string scene = "0";     // where to start (build number or file)
+    std::string record;          // write a replay here ("" = none)
+    std::vector<std::string> sets;  // owner.field=VALUE before the start
+    // Called now and then (on the first frames of a scene, at the end) to save a picture of the
+    // game; the SDL layer provides it when it can render offscreen.
+    std::function<void(Game&, const std::string& label)> screenshot;
+};
+
+struct DemoSummary {
+    std::vector<int> scenes;  // build numbers in the order reached
+    int score = 0, best = 0, livesLost = 0;
+    std::uint64_t frames = 0;
+    double gameSeconds = 0, realSeconds = 0;
+    std::size_t maxEntities = 0, maxRoutines = 0;
+};
+
+// Returns the exit status (0 when the demo ran to its end).
+int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summary = nullptr);
+
+}  // namespace tv

@@ -1,0 +1,281 @@
+#include "platform/headless/replay.h"
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/register.h"
+#include "platform/headless/headless.h"
+
+namespace tv {
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void pod(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void str(const std::string& s) {
+        pod(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+const char* phaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "began";
+}
+
+TouchPhase phaseOf(const std::string& s) {
+    if (s == "moved") return TouchPhase::Moved;
+    if (s == "stationary") return TouchPhase::Stationary;
+    if (s == "ended") return TouchPhase::Ended;
+    if (s == "canceled") return TouchPhase::Canceled;
+    return TouchPhase::Began;
+}
+
+// Floats are written as their bit patterns so a replay reads back exactly what was played.
+std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float unbits(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+Json bbJson(const Blackboard& bbc) {
+    Blackboard& bb = const_cast<Blackboard&>(bbc);
+    Json j = Json::object();
+    for (const BbField& f : blackboardFields()) {
+        const std::string key = std::string(f.owner) + "." + std::string(f.name);
+        void* p = f.access(bb);
+        if (f.type == FieldType::Int) j[key] = *static_cast<int*>(p);
+        else if (f.type == FieldType::Float) j[key] = bits(*static_cast<float*>(p));
+        else j[key] = *static_cast<bool*>(p);
+    }
+    return j;
+}
+
+bool bbFromJson(Blackboard& bb, const Json& j) {
+    if (!j.is_object()) return false;
+    for (const BbField& f : blackboardFields()) {
+        const std::string key = std::string(f.owner) + "." + std::string(f.name);
+        if (!j.contains(key)) continue;
+        const Json& v = j[key];
+        void* p = f.access(bb);
+        if (f.type == FieldType::Int && v.is_number_integer()) *static_cast<int*>(p) = v.get<int>();
+        else if (f.type == FieldType::Float && v.is_number_unsigned()) *static_cast<float*>(p) = unbits(v.get<std::uint32_t>());
+        else if (f.type == FieldType::Bool && v.is_boolean()) *static_cast<bool*>(p) = v.get<bool>();
+        else return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t stateHash(const Game& g) {
+    Fnv h;
+    h.pod(g.clock.time());
+    h.pod(g.clock.sceneTime());
+    h.pod(g.clock.timeScale);
+    h.pod(g.scene().buildNumber());
+    Blackboard& bb = const_cast<Blackboard&>(g.bb);
+    for (const BbField& f : blackboardFields()) {
+        const void* p = f.access(bb);
+        if (f.type == FieldType::Int) h.pod(*static_cast<const int*>(p));
+        else if (f.type == FieldType::Float) h.pod(*static_cast<const float*>(p));
+        else h.pod(*static_cast<const bool*>(p));
+    }
+    for (const auto& [k, v] : g.settings.values()) {
+        h.str(k);
+        if (const int* i = std::get_if<int>(&v)) h.pod(*i);
+        else h.pod(std::get<float>(v));
+    }
+    const Scene& s = g.scene();
+    for (std::uint32_t slot : s.order()) {
+        const Entity* e = s.at(slot);
+        if (!e) continue;
+        h.pod(e->id());
+        h.str(e->name);
+        const Vec3 p = e->position();
+        const Quat q = e->rotation();
+        h.pod(p);
+        h.pod(q);
+        h.pod(e->material.color);
+        h.pod(e->active);
+    }
+    h.pod(g.pendingRoutines());
+    return h.h;
+}
+
+bool Recorder::open(const std::string& path, const Game& g, const std::string& scene) {
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) return false;
+    Json settings = Json::object();
+    for (const auto& [k, v] : g.settings.values()) {
+        if (const int* i = std::get_if<int>(&v)) settings[k] = {{"int", *i}};
+        else settings[k] = {{"float", bits(std::get<float>(v))}};
+    }
+    Json head{{"talvonReplay", 1}, {"scene", scene}, {"timeScale", bits(g.clock.timeScale)},
+              {"settings", settings}, {"blackboard", bbJson(g.bb)}};
+    out_ << head.dump() << '\n';
+    lastSecond_ = static_cast<int>(g.clock.time());
+    return out_.good();
+}
+
+void Recorder::frame(float realDt, const Input& in, const std::string& press) {
+    Json j{{"dt", bits(realDt)}};
+    if (in.horizontal != 0) j["h"] = bits(in.horizontal);
+    if (in.vertical != 0) j["v"] = bits(in.vertical);
+    if (in.fire1 != 0) j["f"] = bits(in.fire1);
+    if (!in.keysHeld.empty()) j["kh"] = in.keysHeld;
+    if (!in.keysDown.empty()) j["kd"] = in.keysDown;
+    if (!in.keysUp.empty()) j["ku"] = in.keysUp;
+    if (!in.touches.empty()) {
+        Json ts = Json::array();
+        for (const Touch& t : in.touches)
+            ts.push_back({t.fingerId, bits(t.x), bits(t.y), bits(t.dx), bits(t.dy), phaseName(t.phase)});
+        j["t"] = ts;
+    }
+    if (!press.empty()) j["p"] = press;
+    out_ << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+void Recorder::after(const Game& g) {
+    const int second = static_cast<int>(g.clock.time());
+    if (second == lastSecond_) return;
+    lastSecond_ = second;
+    Json j{{"hash", std::to_string(stateHash(g))}, {"frame", g.frameNumber()}};
+    out_ << j.dump() << '\n';
+}
+
+ReplayResult runReplay(const std::string& path) {
+    ReplayResult r;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.status = 2;
+        r.message = path + ": cannot read the recording";
+        return r;
+    }
+    std::string line;
+    if (!std::getline(in, line)) {
+        r.status = 2;
+        r.message = path + ": empty recording";
+        return r;
+    }
+    Json head = Json::parse(line, nullptr, false);
+    if (head.is_discarded() || !head.is_object() || head.value("talvonReplay", 0) != 1 ||
+        !head.contains("scene") || !head["scene"].is_string()) {
+        r.status = 2;
+        r.message = path + ":1: not a Talvon recording";
+        return r;
+    }
+    HeadlessAds ads;
+    Services services;
+    services.ads = &ads;
+    Game g(gameRegistry(), BuildList::bundled(), services, std::make_unique<MemorySettingsStorage>());
+    if (head.contains("settings") && head["settings"].is_object())
+        for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
+            const Json& v = it.value();
+            if (v.contains("int") && v["int"].is_number_integer()) g.settings.setInt(it.key(), v["int"].get<int>());
+            else if (v.contains("float") && v["float"].is_number_unsigned())
+                g.settings.setFloat(it.key(), unbits(v["float"].get<std::uint32_t>()));
+        }
+    if (!bbFromJson(g.bb, head.value("blackboard", Json::object()))) {
+        r.status = 2;
+        r.message = path + ":1: blackboard values of the wrong type";
+        return r;
+    }
+    if (head.contains("timeScale") && head["timeScale"].is_number_unsigned())
+        g.clock.timeScale = unbits(head["timeScale"].get<std::uint32_t>());
+    const std::string scene = head["scene"].get<std::string>();
+    char* end = nullptr;
+    const long n = std::strtol(scene.c_str(), &end, 10);
+    Result<void> loaded = !scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(scene);
+    if (!loaded) {
+        r.status = 2;
+        r.message = path + ": " + loaded.error();
+        return r;
+    }
+    int lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            r.status = 2;
+            r.message = path + ":" + std::to_string(lineNo) + ": not a JSON object";
+            return r;
+        }
+        if (j.contains("hash")) {
+            ++r.checks;
+            const std::string want = j["hash"].is_string() ? j["hash"].get<std::string>() : "";
+            const std::string got = std::to_string(stateHash(g));
+            r.lastHash = stateHash(g);
+            if (want != got) {
+                r.status = 1;
+                r.message = path + ":" + std::to_string(lineNo) + ": state differs at frame " +
+                            std::to_string(g.frameNumber()) + " (recorded hash " + want + ", replayed " + got + ")";
+                return r;
+            }
+            continue;
+        }
+        if (!j.contains("dt") || !j["dt"].is_number_unsigned()) {
+            r.status = 2;
+            r.message = path + ":" + std::to_string(lineNo) + ": a frame line needs \"dt\"";
+            return r;
+        }
+        Input inp;
+        auto f = [&](const char* k) { return j.contains(k) && j[k].is_number_unsigned() ? unbits(j[k].get<std::uint32_t>()) : 0.0f; };
+        inp.horizontal = f("h");
+        inp.vertical = f("v");
+        inp.fire1 = f("f");
+        auto keys = [&](const char* k, std::vector<std::string>& dst) {
+            if (j.contains(k) && j[k].is_array())
+                for (const Json& s : j[k])
+                    if (s.is_string()) dst.push_back(s.get<std::string>());
+        };
+        keys("kh", inp.keysHeld);
+        keys("kd", inp.keysDown);
+        keys("ku", inp.keysUp);
+        if (j.contains("t") && j["t"].is_array())
+            for (const Json& t : j["t"]) {
+                if (!t.is_array() || t.size() != 6) continue;
+                Touch tc;
+                tc.fingerId = t[0].get<int>();
+                tc.x = unbits(t[1].get<std::uint32_t>());
+                tc.y = unbits(t[2].get<std::uint32_t>());
+                tc.dx = unbits(t[3].get<std::uint32_t>());
+                tc.dy = unbits(t[4].get<std::uint32_t>());
+                tc.phase = phaseOf(t[5].get<std::string>());
+                inp.touches.push_back(tc);
+            }
+        g.input = inp;
+        const std::string press = j.contains("p") && j["p"].is_string() ? j["p"].get<std::string>() : "";
+        g.logic(unbits(j["dt"].get<std::uint32_t>()));
+        g.guiPass(960, 540, {}, press);
+        ++r.frames;
+    }
+    r.lastHash = stateHash(g);
+    return r;
+}
+
+}  // namespace tv

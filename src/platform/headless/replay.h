@@ -1,0 +1,46 @@
+// Replays: a recording holds the starting settings and blackboard, then the input and frame time
+// of every frame, with a hash of the game state after each second of game time. Playing it back
+// must give the same hashes, because the core is deterministic.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <string>
+
+#include "engine/game.h"
+#include "engine/input.h"
+
+namespace tv {
+
+// A hash of everything a player could notice: clock, scene, blackboard, settings and every live
+// entity's identity, place, turn and colour.
+std::uint64_t stateHash(const Game& g);
+
+class Recorder {
+public:
+    // Starts a recording of a game that is about to load `scene` (a build number or a file).
+    bool open(const std::string& path, const Game& g, const std::string& scene);
+    // Records one frame: its input and the GUI button pressed in it, before it runs...
+    void frame(float realDt, const Input& in, const std::string& press);
+    // ...and, after it ran, the state hash whenever a new whole second of game time began.
+    void after(const Game& g);
+    bool good() const { return out_.good(); }
+
+private:
+    std::ofstream out_;
+    int lastSecond_ = 0;
+};
+
+struct ReplayResult {
+    int status = 0;  // 0 same hashes all through, 1 a mismatch, 2 an unreadable recording
+    std::uint64_t frames = 0;
+    std::uint64_t checks = 0;
+    std::uint64_t lastHash = 0;
+    std::string message;
+};
+
+// Plays a recording back headless and checks every recorded hash.
+ReplayResult runReplay(const std::string& path);
+
+}  // namespace tv
