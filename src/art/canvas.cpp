@@ -61,12 +61,6 @@ void boxBlur(std::vector<float>& v, int w, int h, int r) {
 
 Vec2 polar(float radius, float angle) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
 
-Colour mix(Colour a, Colour b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-Colour lighter(Colour c, float t) { return mix(c, {1, 1, 1, c.a}, t); }
-Colour darker(Colour c, float t) { return mix(c, {0, 0, 0, c.a}, t); }
-Colour withAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
 
 // ---- Paint ----
 
@@ -154,8 +148,8 @@ Path& Path::roundRect(float x0, float y0, float x1, float y1, float radius) {
 }
 
 Path& Path::ellipse(Vec2 c, float rx, float ry, float rotation) {
-    const int n = kCircleSegments;
-    std::vector<Vec2> pts(std::size_t(n));
+    constexpr int n = kCircleSegments;
+    std::vector<Vec2> pts(static_cast<std::size_t>(n));
     const float cr = std::cos(rotation), sr = std::sin(rotation);
     for (int i = 0; i < n; ++i) {
         const float t = 2 * kPi * float(i) / float(n);
@@ -169,8 +163,8 @@ Path& Path::circle(Vec2 c, float r) { return ellipse(c, r, r); }
 
 Path& Path::ring(Vec2 c, float outer, float inner) {
     circle(c, outer);
-    const int n = kCircleSegments;
-    std::vector<Vec2> pts(std::size_t(n));
+    constexpr int n = kCircleSegments;
+    std::vector<Vec2> pts(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) pts[std::size_t(i)] = c + polar(inner, 2 * kPi * float(i) / float(n));
     return hole(pts);
 }
@@ -287,6 +281,16 @@ void Canvas::clear(Colour c) {
         px_[i + 2] = c.b * c.a;
         px_[i + 3] = c.a;
     }
+}
+
+void Canvas::set(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    const float a = clamp01(c.a);
+    d[0] = c.r * a;
+    d[1] = c.g * a;
+    d[2] = c.b * a;
+    d[3] = a;
 }
 
 void Canvas::put(int x, int y, Colour c, Blend blend) {
@@ -501,7 +505,7 @@ Image Canvas::toImage() const {
     img.width = w_;
     img.height = h_;
     img.rgba.resize(std::size_t(w_) * std::size_t(h_));
-    auto byte = [](float v) { return std::uint32_t(std::lround(clamp01(v) * 255.f)); };
+    auto byte = [](float v) { return std::uint32_t(clamp01(v) * 255.f + .5f); };
     for (std::size_t i = 0; i < img.rgba.size(); ++i) {
         const float* d = &px_[i * 4];
         const float a = clamp01(d[3]);

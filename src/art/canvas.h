@@ -27,10 +27,12 @@ struct Colour {
 constexpr Colour hex(std::uint32_t rgb, float a = 1) {
     return {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f, float(rgb & 0xFF) / 255.f, a};
 }
-Colour mix(Colour a, Colour b, float t);
-Colour lighter(Colour c, float t);  // towards white
-Colour darker(Colour c, float t);   // towards black
-Colour withAlpha(Colour c, float a);
+inline Colour mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+inline Colour lighter(Colour c, float t) { return mix(c, {1, 1, 1, c.a}, t); }  // towards white
+inline Colour darker(Colour c, float t) { return mix(c, {0, 0, 0, c.a}, t); }   // towards black
+inline Colour withAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
 
 struct Stop {
     float t;
@@ -119,9 +121,24 @@ public:
     // Per-pixel painting for grounds: f(user point, x, y) -> straight colour, composited over.
     template <class F>
     void shade(F&& f) {
+        const Affine inv = inverse(m_);
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) put(x, y, f(userAt(float(x) + .5f, float(y) + .5f), x, y), Blend::Over);
+            for (int x = 0; x < w_; ++x) put(x, y, f(inv.apply({float(x) + .5f, float(y) + .5f}), x, y), Blend::Over);
     }
+    // Re-colours every drawn pixel: f(current straight colour, user point) -> colour; alpha is kept.
+    template <class F>
+    void recolour(F&& f) {
+        const Affine inv = inverse(m_);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const Colour cur = get(x, y);
+                if (cur.a <= 0) continue;
+                Colour n = f(cur, inv.apply({float(x) + .5f, float(y) + .5f}));
+                n.a = cur.a;
+                set(x, y, n);
+            }
+    }
+    void set(int x, int y, Colour straight);
     void put(int x, int y, Colour c, Blend blend);
     Colour get(int x, int y) const;  // straight alpha
     void blit(const Canvas& src, int dx, int dy);

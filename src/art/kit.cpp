@@ -78,6 +78,43 @@ std::vector<Vec2> offset(std::span<const Vec2> pts, Vec2 d) {
 
 Path shape(std::initializer_list<Vec2> pts) { return Path().poly(pts); }
 
+std::vector<Vec2> roundRectPoints(float x0, float y0, float x1, float y1, float r) {
+    std::vector<Vec2> pts;
+    const Vec2 corners[4] = {{x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}, {x1 - r, y0 + r}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= 8; ++i) pts.push_back(corners[k] + polar(r, (float(k) + float(i) / 8.f) * kPi * .5f));
+    return pts;
+}
+
+std::vector<Vec2> clipRect(std::span<const Vec2> pts, float x0, float y0, float x1, float y1) {
+    std::vector<Vec2> cur(pts.begin(), pts.end()), next;
+    // Each edge of the rectangle as "inside" test and intersection on one axis.
+    for (int side = 0; side < 4 && !cur.empty(); ++side) {
+        auto inside = [&](Vec2 p) {
+            switch (side) {
+                case 0: return p.x >= x0;
+                case 1: return p.x <= x1;
+                case 2: return p.y >= y0;
+                default: return p.y <= y1;
+            }
+        };
+        auto cut = [&](Vec2 a, Vec2 b) {
+            const float edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
+            const float t = side < 2 ? (edge - a.x) / (b.x - a.x) : (edge - a.y) / (b.y - a.y);
+            return lerp(a, b, t);
+        };
+        next.clear();
+        for (std::size_t i = 0; i < cur.size(); ++i) {
+            const Vec2 a = cur[i], b = cur[(i + 1) % cur.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(cut(a, b));
+        }
+        cur.swap(next);
+    }
+    return cur;
+}
+
 Path pair(std::initializer_list<Vec2> rightSide) {
     Path p;
     p.poly(rightSide);

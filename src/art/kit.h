@@ -10,6 +10,8 @@
 namespace tv::art::kit {
 
 inline constexpr float kPi = 3.14159265358979f;
+inline constexpr Colour kWhite{1, 1, 1, 1};
+inline constexpr Colour kBlack{0, 0, 0, 1};
 
 // A canvas whose view is centred on the origin, `unitsWide` across, height following the aspect.
 Canvas canvasFor(int w, int h, float unitsWide);
@@ -28,6 +30,9 @@ void finish(Canvas& c, Colour outlineColour);  // dark arcade outline sized for 
 std::vector<Vec2> flipX(std::span<const Vec2> pts);
 std::vector<Vec2> offset(std::span<const Vec2> pts, Vec2 d);
 Path shape(std::initializer_list<Vec2> pts);            // one polygon
+std::vector<Vec2> roundRectPoints(float x0, float y0, float x1, float y1, float radius);
+// The part of a convex or concave polygon inside an axis-aligned rectangle (Sutherland-Hodgman).
+std::vector<Vec2> clipRect(std::span<const Vec2> pts, float x0, float y0, float x1, float y1);
 Path pair(std::initializer_list<Vec2> rightSide);      // a polygon and its mirror image
 Path crescent(Vec2 centre, float r, float inner, float facing);  // horns at +-90 degrees from facing
 

@@ -1,10 +1,31 @@
 // Registers the behaviours of src/screens.
 #include "game/register.h"
+#include "screens/EndScript.h"
+#include "screens/FadeInOut.h"
+#include "screens/FullImage.h"
+#include "screens/Score.h"
+#include "screens/ctn.h"
+#include "screens/gameover.h"
+#include "screens/logo.h"
+#include "screens/staffover.h"
+#include "screens/stage.h"
+#include "screens/startgame.h"
+#include "screens/titleGui.h"
 
 namespace tv {
 
 void registerScreens(Registry& r) {
-    (void)r;
+    r.add<Score>("Score");
+    r.add<FadeInOut>("FadeInOut");
+    r.add<logo>("logo");
+    r.add<stage>("stage");
+    r.add<FullImage>("FullImage");
+    r.add<titleGui>("titleGui");
+    r.add<startgame>("startgame");
+    r.add<staffover>("staffover");
+    r.add<EndScript>("EndScript");
+    r.add<gameover>("gameover");
+    r.add<ctn>("ctn");
 }
 
 }  // namespace tv

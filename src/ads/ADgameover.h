@@ -1,0 +1,28 @@
+// A second, plainer ad screen: two buttons centred on the screen, the lower one playing the
+// "rewardedVideo" ad without any reward.
+#pragma once
+
+#include "engine/behaviour.h"
+#include "engine/gui.h"
+#include "engine/services.h"
+#include "screens/GuiScale.h"
+
+namespace tv {
+
+class ADgameover final : public BehaviourOf<ADgameover> {
+public:
+    void onGui(Gui& gui) override;
+    // The outcome of its ad: nothing is given for it.
+    static void HandleShowResult(AdResult result);
+
+private:
+    int guiWidth = 200;  // pixels
+    GuiSkin customSkin;
+    float m_fScreenWidth = 960;
+    float m_fScreenHeight = 540;
+    float m_fScaleWidth = 0;
+    float m_fScaleHeight = 0;
+    GuiScale scale() { return {m_fScreenWidth, m_fScreenHeight, m_fScaleWidth, m_fScaleHeight}; }
+};
+
+}  // namespace tv

@@ -1,0 +1,22 @@
+#pragma once
+// The straight enemy shots: they fly down their own axis, so the shooter's rotation aims them.
+#include "engine/behaviour.h"
+
+namespace tv {
+
+// Speed is class-level: the blackboard's mbScript.bulletSpeed.
+class mbScript final : public BehaviourOf<mbScript> {
+public:
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+class mbFastScript final : public BehaviourOf<mbFastScript> {
+public:
+    int bulletSpeed = 35;
+    static FieldList fields() { return {{"bulletSpeed", &mbFastScript::bulletSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+}  // namespace tv

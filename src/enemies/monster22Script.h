@@ -1,0 +1,15 @@
+#pragma once
+// A plain descender with no lower bound: it keeps falling until its scene ends.
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class monster22Script final : public BehaviourOf<monster22Script> {
+public:
+    int monsterSpeed = 0;
+    static FieldList fields() { return {{"monsterSpeed", &monster22Script::monsterSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+}  // namespace tv

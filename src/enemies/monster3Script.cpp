@@ -1,0 +1,17 @@
+#include "enemies/monster3Script.h"
+
+#include "enemies/common.h"
+#include "game/blackboard.h"
+
+namespace tv {
+
+void monster3Script::update() {
+    moveDown(static_cast<float>(monsterSpeed) * dt());
+    if (y() <= kRemoveBelowY) remove();
+}
+
+void monster3Script::onContact(Entity& other) {
+    if (other.tag == tags::player) --bb().config.hp;
+}
+
+}  // namespace tv

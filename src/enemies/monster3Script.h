@@ -1,0 +1,15 @@
+#pragma once
+// A plain descender that falls straight through the screen.
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class monster3Script final : public BehaviourOf<monster3Script> {
+public:
+    int monsterSpeed = 0;
+    static FieldList fields() { return {{"monsterSpeed", &monster3Script::monsterSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+}  // namespace tv

@@ -1,0 +1,15 @@
+#pragma once
+// A kamikaze descender: it costs the fighter a hit point whether it rams it or gets past it.
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class monster4Script final : public BehaviourOf<monster4Script> {
+public:
+    int monsterSpeed = 0;
+    static FieldList fields() { return {{"monsterSpeed", &monster4Script::monsterSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+}  // namespace tv

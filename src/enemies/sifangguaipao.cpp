@@ -1,0 +1,23 @@
+#include "enemies/sifangguaipao.h"
+
+#include "enemies/common.h"
+#include "game/blackboard.h"
+
+namespace tv {
+
+void sifangguaipao::update() {
+    moveDown(static_cast<float>(monsterSpeed) * dt());
+    // its repeat interval is its own starting rate, so every gap is the same
+    if (y() <= 17.7f && fireDue(clock(), nextFire, fireRate, fireRate)) spawn(bullet);
+    if (isDead(hp)) {
+        spawn(baozha);
+        remove();
+    }
+    if (y() <= kRemoveBelowY) remove();
+}
+
+void sifangguaipao::onContact(Entity& other) {
+    if (other.tag == tags::player) --bb().config.hp;
+}
+
+}  // namespace tv

@@ -1,0 +1,18 @@
+#pragma once
+// A cloud-borne descender that enters fast and settles to a steady speed once on screen.
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class zabingzuanyun final : public BehaviourOf<zabingzuanyun> {
+public:
+    int monsterSpeed = 0;
+    Template bullet;  // declared by the scene data, never fired
+    static FieldList fields() {
+        return {{"monsterSpeed", &zabingzuanyun::monsterSpeed}, {"bullet", &zabingzuanyun::bullet}};
+    }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+
+}  // namespace tv

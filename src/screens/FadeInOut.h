@@ -1,0 +1,32 @@
+// The camera fade: a full-screen cover that clears when a scene opens and closes before the next.
+#pragma once
+
+#include <string>
+
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class FadeInOut final : public BehaviourOf<FadeInOut> {
+public:
+    std::string fadeOutTexture;
+    float fadeSpeed = 0.3f;
+    int drawDepth = -1000;
+    static FieldList fields() {
+        return {{"fadeOutTexture", &FadeInOut::fadeOutTexture, FieldType::Texture},
+                {"fadeSpeed", &FadeInOut::fadeSpeed},
+                {"drawDepth", &FadeInOut::drawDepth}};
+    }
+    void start() override;
+    void onGui(Gui& gui) override;
+    void onMessage(std::string_view name) override;
+
+    void fadeIn() { fadeDir = -2; }
+    void fadeOut() { fadeDir = 2; }
+
+private:
+    float alpha = 1;  // opacity of the cover: 0 clear, 1 covered
+    int fadeDir = -1;
+};
+
+}  // namespace tv

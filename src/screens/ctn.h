@@ -1,0 +1,15 @@
+// Names the scene a continue of this stage reloads.
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class ctn final : public BehaviourOf<ctn> {
+public:
+    int num = 0;
+    static FieldList fields() { return {{"num", &ctn::num}}; }
+    void awake() override;
+};
+
+}  // namespace tv

@@ -1,0 +1,13 @@
+// The splash: covers the screen after 3 seconds and moves on to scene 1 after 5.
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class logo final : public BehaviourOf<logo> {
+public:
+    void update() override;
+};
+
+}  // namespace tv

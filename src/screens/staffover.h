@@ -1,0 +1,14 @@
+// The end mark of the staff roll: counts the frames it spends at or below the middle line, which
+// ends the game's last stage.
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace tv {
+
+class staffover final : public BehaviourOf<staffover> {
+public:
+    void update() override;
+};
+
+}  // namespace tv

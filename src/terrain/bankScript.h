@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A background strip that scrolls down and jumps back to `start` at `end`, looping endlessly.
+class bankScript final : public BehaviourOf<bankScript> {
+public:
+    int monsterSpeed = 0;  // written by name by bosses, clouds and speed zones
+    double start = 0;
+    double end = 0;
+    static FieldList fields() {
+        return {{"monsterSpeed", &bankScript::monsterSpeed}, {"start", &bankScript::start},
+                {"end", &bankScript::end}};
+    }
+    void update() override;
+};
+}  // namespace tv

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A closing wall: descends at the walls' shared speed and closes in from its side once the
+// fighter is less than 10 below it; it stops when it meets a "shitou" piece.
+class jiashi2 final : public BehaviourOf<jiashi2> {
+public:
+    bool peng = false;
+    int pengSpeed = 40;
+    bool left = false;
+    bool right = false;
+    static FieldList fields() {
+        return {{"peng", &jiashi2::peng}, {"pengSpeed", &jiashi2::pengSpeed}, {"left", &jiashi2::left},
+                {"right", &jiashi2::right}};
+    }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

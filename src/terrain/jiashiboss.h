@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// The boss stage's closing wall: closes below y = 10, stops on "shitou" and parks below y = -20.
+class jiashiboss final : public BehaviourOf<jiashiboss> {
+public:
+    int monsterSpeed = 10;
+    bool peng = false;
+    int pengSpeed = 40;
+    bool left = false;
+    bool right = false;
+    static FieldList fields() {
+        return {{"monsterSpeed", &jiashiboss::monsterSpeed}, {"peng", &jiashiboss::peng},
+                {"pengSpeed", &jiashiboss::pengSpeed}, {"left", &jiashiboss::left},
+                {"right", &jiashiboss::right}};
+    }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

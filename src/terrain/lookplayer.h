@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A scenery piece that keeps its forward axis turned toward its target (the fighter).
+class lookplayer final : public BehaviourOf<lookplayer> {
+public:
+    EntityRef target;
+    static FieldList fields() { return {{"target", &lookplayer::target}}; }
+    void update() override;
+};
+}  // namespace tv

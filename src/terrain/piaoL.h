@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A drifting scenery piece riding its class's shared speed; it notes the fighter touching it.
+class piaoL final : public BehaviourOf<piaoL> {
+public:
+    EntityRef target;  // the fighter volume that last touched it
+    static FieldList fields() { return {{"target", &piaoL::target}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

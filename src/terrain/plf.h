@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// The release marker of the piaoL drifters: the fighter touching it clears `piaoL.PL`.
+class plf final : public BehaviourOf<plf> {
+public:
+    int monsterSpeed = 0;
+    static FieldList fields() { return {{"monsterSpeed", &plf::monsterSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// The release marker of the piaoR drifters: the fighter touching it clears `piaoR.PL`.
+class prf final : public BehaviourOf<prf> {
+public:
+    int monsterSpeed = 0;
+    static FieldList fields() { return {{"monsterSpeed", &prf::monsterSpeed}}; }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A bouncing rock like shixia whose free flight begins at its own height `move`.
+class shiLR final : public BehaviourOf<shiLR> {
+public:
+    float monsterSpeed_x = 0;
+    float monsterSpeed_y = 0;
+    Template baozha;
+    bool scr = false;
+    float move = 0;
+    static FieldList fields() {
+        return {{"monsterSpeed_x", &shiLR::monsterSpeed_x}, {"monsterSpeed_y", &shiLR::monsterSpeed_y},
+                {"baozha", &shiLR::baozha}, {"scr", &shiLR::scr}, {"move", &shiLR::move}};
+    }
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv

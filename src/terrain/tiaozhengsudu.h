@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A slow-down zone: while at or below its height it holds the scroll, the emplacements and its
+// cloud at 3, overriding any other writer each frame.
+class tiaozhengsudu final : public BehaviourOf<tiaozhengsudu> {
+public:
+    int monsterSpeed = 0;
+    EntityRef target;  // the cloud it slows
+    static FieldList fields() {
+        return {{"monsterSpeed", &tiaozhengsudu::monsterSpeed}, {"target", &tiaozhengsudu::target}};
+    }
+    void update() override;
+
+private:
+    bool warned_ = false;
+};
+}  // namespace tv

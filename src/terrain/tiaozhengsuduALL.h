@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A standing slow-down zone: once at or below its height it holds every scrolling class at 3
+// for the rest of the scene.
+class tiaozhengsuduALL final : public BehaviourOf<tiaozhengsuduALL> {
+public:
+    void update() override;
+};
+}  // namespace tv

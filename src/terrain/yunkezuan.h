@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A cloud drifting down; once the fighter has touched it, it lifts away and fades out.
+class yunkezuan final : public BehaviourOf<yunkezuan> {
+public:
+    int monsterSpeed = 0;
+    bool coll = false;
+    static FieldList fields() {
+        return {{"monsterSpeed", &yunkezuan::monsterSpeed}, {"coll", &yunkezuan::coll}};
+    }
+    void update() override;
+    void onContact(Entity& other) override;
+
+private:
+    void disappear();
+};
+}  // namespace tv

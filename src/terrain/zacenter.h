@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// The rotating centre piece: descends to y = 0, then spins, holds or lifts by `zacenter.num`.
+class zacenter final : public BehaviourOf<zacenter> {
+public:
+    void update() override;
+};
+}  // namespace tv

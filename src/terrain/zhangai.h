@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/behaviour.h"
+namespace tv {
+// A ground obstacle riding the shared scroll speed, so one write can halt or slow all of them.
+class zhangai final : public BehaviourOf<zhangai> {
+public:
+    void update() override;
+    void onContact(Entity& other) override;
+};
+}  // namespace tv
