@@ -278,6 +278,7 @@ void Game::perFrame() {
                 b.started_ = true;
                 b.start();
                 if (!s.get(ref)) break;
+                if (!b.enabled) continue;  // switched itself off in its start step
             }
             b.update();
         }
