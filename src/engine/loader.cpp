@@ -1,5 +1,6 @@
 #include "engine/loader.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,7 @@ struct PendingRef {
     std::string target;
     std::string where;
     EntityRef owner;  // entity whose behaviour holds the reference
+    std::string file;
 };
 
 class Loader {
@@ -60,28 +62,145 @@ public:
     Loader(Game& g, Scene& s, std::string label) : game_(g), scene_(s), label_(std::move(label)) {}
 
     Result<void> run(const Json& root) {
-        if (!root.is_object()) return fail("", "the top level must be an object with \"templates\" and \"entities\"");
+        if (Result<void> r = section(root, label_, 0); !r) return r;
+        return resolveRefs();
+    }
+
+private:
+    // One file's "include", "templates" and "entities"; included files come first, so what
+    // they define can be referred to.
+    Result<void> section(const Json& root, const std::string& file, int depth) {
+        auto failIn = [&](const std::string& path, const std::string& msg) {
+            return Error{file + ": " + (path.empty() ? "" : path + ": ") + msg};
+        };
+        if (!root.is_object())
+            return failIn("", "the top level must be an object with \"templates\" and \"entities\"");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "templates" && it.key() != "entities")
-                return fail("", "unknown key \"" + it.key() + "\" (expected \"templates\" or \"entities\")");
-        for (const char* section : {"templates", "entities"}) {
-            if (!root.contains(section)) continue;
-            const Json& list = root[section];
-            if (!list.is_array()) return fail(section, "expected an array of entities");
-            const bool isTemplate = std::string_view(section) == "templates";
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const std::string path = std::string(section) + "[" + std::to_string(i) + "]";
-                Result<EntityRef> r = entity(list[i], path, isTemplate, nullptr, 0);
-                if (!r) return Error{r.error()};
-                Entity* e = scene_.get(r.value());
-                if (!e->name.empty()) {
-                    if (names_.count(e->name))
-                        return fail(path, "duplicate name \"" + e->name + "\" (also " + names_[e->name].second + ")");
-                    names_[e->name] = {r.value(), path};
-                }
+            if (it.key() != "templates" && it.key() != "entities" && it.key() != "include")
+                return failIn("", "unknown key \"" + it.key() + "\" (expected \"include\", \"templates\" or \"entities\")");
+        if (root.contains("include")) {
+            const Json& inc = root["include"];
+            if (!inc.is_array()) return failIn("include", "expected an array of scene file names");
+            for (std::size_t i = 0; i < inc.size(); ++i) {
+                const std::string where = "include[" + std::to_string(i) + "]";
+                if (!inc[i].is_string()) return failIn(where, "expected a file name");
+                const std::string name = inc[i].get<std::string>();
+                if (!safeName(name))
+                    return failIn(where, "\"" + name + "\" must be a relative path inside the scenes folder");
+                if (depth >= 8) return failIn(where, "includes nested deeper than 8 levels");
+                const std::string dir = file.rfind('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
+                const std::string path = dir + "/" + name;
+                for (const std::string& open : including_)
+                    if (open == path) return failIn(where, "\"" + name + "\" includes itself");
+                std::string text;
+                if (!readAll(path, text)) return failIn(where, "cannot open \"" + name + "\"");
+                Json sub = Json::parse(text.begin(), text.end(), nullptr, false, true);
+                if (sub.is_discarded()) return Error{path + ": malformed JSON"};
+                including_.push_back(path);
+                Result<void> r = section(sub, path, depth + 1);
+                including_.pop_back();
+                if (!r) return r;
             }
         }
-        return resolveRefs();
+        for (const char* sec : {"templates", "entities"}) {
+            if (!root.contains(sec)) continue;
+            const Json& list = root[sec];
+            if (!list.is_array()) return failIn(sec, "expected an array of entities");
+            const bool isTemplate = std::string_view(sec) == "templates";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string path = std::string(sec) + "[" + std::to_string(i) + "]";
+                const std::string saved = label_;
+                label_ = file;
+                Result<void> r = placeAll(list[i], path, isTemplate);
+                label_ = saved;
+                if (!r) return r;
+            }
+        }
+        return {};
+    }
+
+    // An entity, or the copies of one with "repeat": {"count": N, "step": [dx, dy], "rotZ": d}.
+    Result<void> placeAll(const Json& v, const std::string& path, bool isTemplate) {
+        if (!v.is_object() || !v.contains("repeat")) return placeOne(v, path, isTemplate);
+        const Json& rep = v["repeat"];
+        const std::string rp = path + ".repeat";
+        if (!rep.is_object()) return fail(rp, "expected {\"count\": N, \"step\": [dx, dy]}");
+        int count = 1;
+        Vec3 step{0, 0, 0};
+        float turn = 0;
+        for (auto it = rep.begin(); it != rep.end(); ++it) {
+            if (it.key() == "count") {
+                if (!it->is_number_integer() || it->get<std::int64_t>() < 1 || it->get<std::int64_t>() > 1000)
+                    return fail(rp + ".count", "expected a whole number from 1 to 1000");
+                count = it->get<int>();
+            } else if (it.key() == "step") {
+                Result<Vec3> r = vec(*it, rp + ".step", 2, 3, 0);
+                if (!r) return Error{r.error()};
+                step = r.value();
+            } else if (it.key() == "rotZ") {
+                Result<float> r = number(*it, rp + ".rotZ");
+                if (!r) return Error{r.error()};
+                turn = r.value();
+            } else {
+                return fail(rp + "." + it.key(), "unknown repeat key \"" + it.key() + "\"");
+            }
+        }
+        Vec3 base{0, 0, 0};
+        if (v.contains("pos")) {
+            Result<Vec3> r = vec(v["pos"], path + ".pos", 2, 3, 0);
+            if (!r) return Error{r.error()};
+            base = r.value();
+        }
+        float baseRot = 0;
+        if (v.contains("rotZ")) {
+            Result<float> r = number(v["rotZ"], path + ".rotZ");
+            if (!r) return Error{r.error()};
+            baseRot = r.value();
+        }
+        for (int i = 0; i < count; ++i) {
+            Json copy = v;
+            copy.erase("repeat");
+            const float k = static_cast<float>(i);
+            copy["pos"] = Json::array({base.x + step.x * k, base.y + step.y * k, base.z + step.z * k});
+            if (turn != 0 || v.contains("rotZ")) copy["rotZ"] = baseRot + turn * k;
+            if (v.contains("name") && v["name"].is_string() && count > 1)
+                copy["name"] = v["name"].get<std::string>() + "_" + std::to_string(i + 1);
+            if (Result<void> r = placeOne(copy, path + "#" + std::to_string(i + 1), isTemplate); !r) return r;
+        }
+        return {};
+    }
+
+    Result<void> placeOne(const Json& v, const std::string& path, bool isTemplate) {
+        Result<EntityRef> r = entity(v, path, isTemplate, nullptr, 0);
+        if (!r) return Error{r.error()};
+        Entity* e = scene_.get(r.value());
+        if (!e->name.empty()) {
+            if (names_.count(e->name))
+                return fail(path, "duplicate name \"" + e->name + "\" (also " + names_[e->name].second + ")");
+            names_[e->name] = {r.value(), label_ + ": " + path};
+        }
+        return {};
+    }
+
+    static bool safeName(const std::string& n) {
+        if (n.empty() || n[0] == '/' || n.find("..") != std::string::npos) return false;
+        for (char c : n)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/'))
+                return false;
+        return true;
+    }
+
+    static bool readAll(const std::string& path, std::string& out) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            out.append(buf, n);
+            if (out.size() > kMaxSceneBytes) break;
+        }
+        std::fclose(f);
+        return out.size() <= kMaxSceneBytes;
     }
 
 private:
@@ -227,7 +346,7 @@ private:
                 if (v.is_null()) return {};
                 if (!v.is_string() || v.get<std::string>().size() < 2 || v.get<std::string>()[0] != '@')
                     return fail(path, "expected a reference \"@name\", got " + describe(v));
-                refs_.push_back({static_cast<EntityRef*>(p), f.type, v.get<std::string>().substr(1), path, owner});
+                refs_.push_back({static_cast<EntityRef*>(p), f.type, v.get<std::string>().substr(1), path, owner, label_});
                 return {};
             }
             case FieldType::Vec2: {
@@ -406,6 +525,10 @@ private:
         return false;
     }
 
+    static Error failAt(const PendingRef& r, const std::string& msg) {
+        return Error{r.file + ": " + r.where + ": " + msg};
+    }
+
     Result<void> resolveRefs() {
         for (PendingRef& r : refs_) {
             // "@name" or "@name/child/grandchild"
@@ -413,7 +536,7 @@ private:
             std::string head = rest.substr(0, rest.find('/'));
             rest = rest.size() > head.size() ? rest.substr(head.size() + 1) : "";
             auto it = names_.find(head);
-            if (it == names_.end()) return fail(r.where, "\"@" + r.target + "\" names nothing in this scene");
+            if (it == names_.end()) return failAt(r, "\"@" + r.target + "\" names nothing in this scene");
             Entity* e = scene_.get(it->second.first);
             while (!rest.empty()) {
                 std::string part = rest.substr(0, rest.find('/'));
@@ -424,15 +547,15 @@ private:
                         found = ce;
                         break;
                     }
-                if (!found) return fail(r.where, "\"@" + r.target + "\": no child \"" + part + "\"");
+                if (!found) return failAt(r, "\"@" + r.target + "\": no child \"" + part + "\"");
                 e = found;
             }
             if (r.type == FieldType::Template && !e->isTemplate())
-                return fail(r.where, "\"@" + r.target + "\" is a placed entity; this field needs a template");
+                return failAt(r, "\"@" + r.target + "\" is a placed entity; this field needs a template");
             if (r.type == FieldType::Ref && e->isTemplate())
-                return fail(r.where, "\"@" + r.target + "\" is a template; this field needs a placed entity");
+                return failAt(r, "\"@" + r.target + "\" is a template; this field needs a placed entity");
             if (r.type == FieldType::Template && isInside(r.owner, e->ref()))
-                return fail(r.where, "\"@" + r.target + "\": a template must not spawn copies of itself");
+                return failAt(r, "\"@" + r.target + "\": a template must not spawn copies of itself");
             *r.slot = e->ref();
         }
         return {};
@@ -443,6 +566,7 @@ private:
     std::string label_;
     std::map<std::string, std::pair<EntityRef, std::string>> names_;
     std::vector<PendingRef> refs_;
+    std::vector<std::string> including_;
 };
 
 }  // namespace

@@ -120,3 +120,42 @@ TEST(Loader, AFailedLoadLeavesAnEmptySceneAndTheMessage) {
 
 }  // namespace
 }  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+const std::string kIncludeDir = std::string(TALVON_TEST_FIXTURES) + "/include/";
+
+TEST(LoaderGenerators, IncludesComeFirstAndRepeatsPlaceRows) {
+    TestGame g(probeRegistry());
+    ASSERT_TRUE(g->loadSceneFile(kIncludeDir + "main.json").ok()) << g->sceneError();
+    ASSERT_NE(g.find("cam"), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        Entity* e = g.find("row_" + std::to_string(i + 1));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_FLOAT_EQ(e->x(), -4.0f + 2.0f * i);
+        EXPECT_FLOAT_EQ(e->y(), 10.0f + i);
+        EXPECT_NEAR(e->rotation().zDegrees(), 10.0f + 5.0f * i, 1e-3);
+        auto* a = e->get<AllTypes>();
+        EXPECT_TRUE(g->scene().get(a->tmpl)->isTemplate());
+        EXPECT_EQ(g->scene().get(a->ref)->name, "cam");
+    }
+}
+
+TEST(LoaderGenerators, BadIncludesAndRepeatsAreRefused) {
+    TestGame g(probeRegistry());
+    struct Case {
+        std::string file, expected;
+    };
+    for (const Case& c : {Case{"loop.json", "includes itself"}, Case{"escape.json", "inside the scenes folder"}}) {
+        auto r = g->loadSceneFile(kIncludeDir + c.file);
+        ASSERT_FALSE(r.ok()) << c.file;
+        EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
+    }
+    auto r = g->loadSceneText(R"({"entities": [{"name": "x", "repeat": {"count": 0}}]})", "rep.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("rep.json: entities[0].repeat.count"), std::string::npos) << r.error();
+}
+
+}  // namespace
+}  // namespace tv::test
