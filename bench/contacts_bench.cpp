@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/contacts.h"
@@ -14,14 +15,15 @@ using tv::Volume;
 using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 constexpr std::uint32_t kShot = 1, kEnemy = 2, kTerrain = 4;
-constexpr float kHalfWidth = 24, kHalfHeight = 20;
 
-// A field of 80% shots, 18% enemies and 2% terrain, every volume with its own velocity.
+// A field of 80% shots, 18% enemies and 2% terrain over the play area (x in [-24, 24], y in
+// [-20, 20], times `spread`), every volume with its own velocity.
 struct Field {
     std::vector<Volume> volumes;
     std::vector<tv::Vec2> velocity;
+    float halfWidth, halfHeight;
 
-    explicit Field(std::size_t count) {
+    explicit Field(std::size_t count, float spread = 1) : halfWidth(24 * spread), halfHeight(20 * spread) {
         std::mt19937 gen(7);
         auto uniform = [&gen](float lo, float hi) {
             return lo + (hi - lo) * static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f);
@@ -29,7 +31,7 @@ struct Field {
         const std::size_t shots = count * 80 / 100, enemies = count * 18 / 100;
         for (std::size_t k = 0; k < count; ++k) {
             Volume v;
-            v.center = {uniform(-kHalfWidth, kHalfWidth), uniform(-kHalfHeight, kHalfHeight)};
+            v.center = {uniform(-halfWidth, halfWidth), uniform(-halfHeight, halfHeight)};
             tv::Vec2 vel;
             if (k < shots) {
                 v.radius = uniform(0.15f, 0.25f);
@@ -65,16 +67,22 @@ struct Field {
             volumes.push_back(v);
             velocity.push_back(vel);
         }
+        // In entity order the kinds are mixed, as they spawn and die at different times.
+        for (std::size_t k = volumes.size(); k > 1; --k) {
+            const auto m = static_cast<std::size_t>((std::uint64_t{gen()} * k) >> 32);
+            std::swap(volumes[k - 1], volumes[m]);
+            std::swap(velocity[k - 1], velocity[m]);
+        }
     }
 
     void step() {
         for (std::size_t k = 0; k < volumes.size(); ++k) {
             tv::Vec2& c = volumes[k].center;
             c = c + velocity[k];
-            if (c.x > kHalfWidth) c.x -= 2 * kHalfWidth;
-            if (c.x < -kHalfWidth) c.x += 2 * kHalfWidth;
-            if (c.y > kHalfHeight) c.y -= 2 * kHalfHeight;
-            if (c.y < -kHalfHeight) c.y += 2 * kHalfHeight;
+            if (c.x > halfWidth) c.x -= 2 * halfWidth;
+            if (c.x < -halfWidth) c.x += 2 * halfWidth;
+            if (c.y > halfHeight) c.y -= 2 * halfHeight;
+            if (c.y < -halfHeight) c.y += 2 * halfHeight;
         }
     }
 };
@@ -94,12 +102,11 @@ void report(benchmark::State& state, std::size_t count, double pairs) {
     state.counters["pairs"] = Counter(pairs, Counter::kAvgIterations);
     state.counters["per_volume"] =
         Counter(static_cast<double>(count), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["per_pair"] = Counter(pairs, Counter::kIsRate | Counter::kInvert);
 }
 
 // One frame: move everything, then find the contacts.
-void BM_ContactFinder(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    Field field(count);
+void runFinder(benchmark::State& state, Field& field) {
     tv::ContactFinder finder;
     Pairs out;
     finder.findPairs(field.volumes, out);  // let the buffers settle
@@ -110,13 +117,17 @@ void BM_ContactFinder(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         pairs += static_cast<double>(out.size());
     }
-    report(state, count, pairs);
+    report(state, field.volumes.size(), pairs);
+}
+
+void BM_ContactFinder(benchmark::State& state) {
+    Field field(static_cast<std::size_t>(state.range(0)));
+    runFinder(state, field);
 }
 BENCHMARK(BM_ContactFinder)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_AllPairs(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    Field field(count);
+    Field field(static_cast<std::size_t>(state.range(0)));
     Pairs out;
     double pairs = 0;
     for (auto _ : state) {
@@ -125,9 +136,19 @@ void BM_AllPairs(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         pairs += static_cast<double>(out.size());
     }
-    report(state, count, pairs);
+    report(state, field.volumes.size(), pairs);
 }
 BENCHMARK(BM_AllPairs)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// On the fixed play area the number of contacts grows with the square of the count; here the
+// area grows with the count instead, at the density of the 5,000-volume field, which shows how
+// the search itself scales.
+void BM_ContactFinderSameDensity(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Field field(count, std::sqrt(static_cast<float>(count) / 5000.0f));
+    runFinder(state, field);
+}
+BENCHMARK(BM_ContactFinderSameDensity)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

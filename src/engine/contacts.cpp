@@ -11,19 +11,27 @@ namespace {
 // Bounds are widened by this fraction of the numbers' magnitude, so float rounding in the exact
 // tests can never accept a pair whose bounds were judged apart.
 constexpr float kPad = 8 * FLT_EPSILON;
-// Cell edge as a multiple of the median volume size: a typical volume then covers one to four
-// cells and a cell holds few volumes.
-constexpr float kCellPerMedian = 2.0f;
-// Volumes whose bounds cover more cells than this stay out of the grid and look it up instead.
-constexpr std::int64_t kSmallCells = 16;
+// Level 0 holds volumes up to this multiple of the median size; each level above holds volumes
+// up to kLevelRatio times larger than the one below. A level's cell is as wide as its size limit,
+// or wider when its volumes are sparse.
+constexpr float kFirstLevelPerMedian = 1.5f;
+constexpr float kLevelRatio = 4.0f;
+constexpr int kLevels = 8;
+constexpr std::int8_t kNone = -1;  // can overlap nothing
+constexpr std::int8_t kHuge = -2;  // larger than the top level: tried against every volume
 constexpr float kMinCell = 1e-20f;  // keeps 1 / cell finite
 constexpr float kMaxCell = 1e30f;
-// Cell coordinates are clamped to +-2^29 so far-out volumes stay representable; the clamped ones
-// share the edge cells, which costs time but not correctness.
-constexpr std::int32_t kCellEdge = 536870912;
-constexpr float kCellLimit = static_cast<float>(kCellEdge);
-// The median is taken over at most this many volumes.
-constexpr std::size_t kSizeSamples = 1024;
+// Cell coordinates are first clamped to +-2^29 so far-out volumes stay representable.
+constexpr float kCellLimit = 536870912.0f;
+// A level's window may span this many cells per member (or kMinWindowCells) before a sparse level
+// gets wider cells.
+constexpr std::uint64_t kWindowCellsPerMember = 8;
+constexpr std::uint64_t kMinWindowCells = 256;
+// The median size and the windows are taken from at most this many volumes.
+constexpr std::size_t kSamples = 1024;
+// A query spanning at least this many rows follows the outline of the querying shape; below
+// that the few extra volumes visited cost less than tracing the outline.
+constexpr std::int32_t kOutlineRows = 8;
 
 struct Extent {
     float x, y;
@@ -43,50 +51,60 @@ bool extentOf(const Volume& v, Extent& e) {
     return e.x > 0 && e.y > 0 && reach <= FLT_MAX;  // NaN fails every comparison
 }
 
-bool valid(const Volume& v) {
-    Extent e;
-    return extentOf(v, e);
+// A volume as a rotated box with rounded corners: a circle is a box of no size with a radius, a
+// box has radius 0. A box spans half * |(cos, sin)| along its axes, so a rotation that is not of
+// unit length scales it, the same way in every test and in its bounds. Templates, so the finder's
+// own shape records and FreeShape, used by the free overlaps(), share one piece of arithmetic.
+struct FreeShape {
+    float cx, cy, ux, uy, hx, hy, r, l2;
+};
+
+template <class S>
+S shapeOf(const Volume& v) {
+    if (v.kind == Volume::Kind::Circle) return {v.center.x, v.center.y, 1, 0, 0, 0, v.radius, 1};
+    return {v.center.x, v.center.y, v.cosA, v.sinA, v.half.x, v.half.y, 0, v.cosA * v.cosA + v.sinA * v.sinA};
 }
 
-bool circleCircle(const Volume& a, const Volume& b) {
-    const float dx = b.center.x - a.center.x, dy = b.center.y - a.center.y;
-    const float r = a.radius + b.radius;
-    return dx * dx + dy * dy < r * r;
+// Valid circles have a radius above 0, boxes have none.
+template <class S>
+bool isBox(const S& s) {
+    return s.r == 0;
 }
 
-// A box spans half * |(cosA, sinA)| along its rotated axes: a rotation that is not of unit length
-// scales the box, the same way here, in boxBox and in its bounds.
-bool circleBox(const Volume& circle, const Volume& box) {
-    const float dx = circle.center.x - box.center.x, dy = circle.center.y - box.center.y;
-    const float c = box.cosA, s = box.sinA, l2 = c * c + s * s;
-    // Circle centre in the box frame, scaled by the rotation's length.
-    const float lx = dx * c + dy * s, ly = dy * c - dx * s;
-    const float qx = std::max(std::fabs(lx) - box.half.x * l2, 0.0f);
-    const float qy = std::max(std::fabs(ly) - box.half.y * l2, 0.0f);
-    return qx * qx + qy * qy < circle.radius * circle.radius * l2;
+// Circle `a` against any shape `b`: the distance from a's centre to b's box, in b's frame scaled
+// by its rotation's length, against the two radii. Inlined into the walk's inner loop, where the
+// call would cost as much as the test.
+template <class S>
+[[gnu::always_inline]] inline bool roundOverlap(const S& a, const S& b) {
+    const float dx = a.cx - b.cx, dy = a.cy - b.cy;
+    const float lx = dx * b.ux + dy * b.uy, ly = dy * b.ux - dx * b.uy;
+    // max(x, 0) as (x + |x|) / 2, which compilers keep free of branches; where 2x overflows, q
+    // squared is infinite either way.
+    const float gx = std::fabs(lx) - b.hx * b.l2, gy = std::fabs(ly) - b.hy * b.l2;
+    const float qx = 0.5f * (gx + std::fabs(gx)), qy = 0.5f * (gy + std::fabs(gy));
+    const float r = a.r + b.r;
+    return qx * qx + qy * qy < r * r * b.l2;
 }
 
 // Separating axes: the two edge normals of each box. With u = (cos, sin), v = (-sin, cos), the
 // cross terms between the boxes reduce to |cos| and |sin| of the angle between them.
-bool boxBox(const Volume& a, const Volume& b) {
-    const float dx = b.center.x - a.center.x, dy = b.center.y - a.center.y;
-    const float ca = a.cosA, sa = a.sinA, cb = b.cosA, sb = b.sinA;
+template <class S>
+bool boxOverlap(const S& a, const S& b) {
+    const float dx = b.cx - a.cx, dy = b.cy - a.cy;
+    const float ca = a.ux, sa = a.uy, cb = b.ux, sb = b.uy;
     const float c = std::fabs(ca * cb + sa * sb), s = std::fabs(ca * sb - sa * cb);
-    const float la = ca * ca + sa * sa, lb = cb * cb + sb * sb;
-    if (std::fabs(dx * ca + dy * sa) >= a.half.x * la + b.half.x * c + b.half.y * s) return false;
-    if (std::fabs(dy * ca - dx * sa) >= a.half.y * la + b.half.x * s + b.half.y * c) return false;
-    if (std::fabs(dx * cb + dy * sb) >= b.half.x * lb + a.half.x * c + a.half.y * s) return false;
-    if (std::fabs(dy * cb - dx * sb) >= b.half.y * lb + a.half.x * s + a.half.y * c) return false;
+    if (std::fabs(dx * ca + dy * sa) >= a.hx * a.l2 + b.hx * c + b.hy * s) return false;
+    if (std::fabs(dy * ca - dx * sa) >= a.hy * a.l2 + b.hx * s + b.hy * c) return false;
+    if (std::fabs(dx * cb + dy * sb) >= b.hx * b.l2 + a.hx * c + a.hy * s) return false;
+    if (std::fabs(dy * cb - dx * sb) >= b.hy * b.l2 + a.hx * s + a.hy * c) return false;
     return true;
 }
 
-// Exact test for two volumes already known to be valid.
-bool overlapsValid(const Volume& a, const Volume& b) {
-    const bool ac = a.kind == Volume::Kind::Circle, bc = b.kind == Volume::Kind::Circle;
-    if (ac && bc) return circleCircle(a, b);
-    if (ac) return circleBox(a, b);
-    if (bc) return circleBox(b, a);
-    return boxBox(a, b);
+// Exact test for the shapes of two valid volumes.
+template <class S>
+bool shapesOverlap(const S& a, const S& b) {
+    if (isBox(a) && isBox(b)) return boxOverlap(a, b);
+    return isBox(a) ? roundOverlap(b, a) : roundOverlap(a, b);
 }
 
 std::int32_t cellOf(float v, float inverseCell) {
@@ -95,75 +113,57 @@ std::int32_t cellOf(float v, float inverseCell) {
     return i - (f < static_cast<float>(i) ? 1 : 0);
 }
 
-// Stable LSD radix sort of data[0, count) by key(x) < 2^bits. The sorted items end up in `data`
-// (the two buffers may have been swapped); both keep their capacity for the next call.
-template <class T, class Key>
-void radixSort(std::vector<T>& data, std::vector<T>& scratch, std::size_t count, int bits,
-               std::vector<std::uint32_t>& counts, Key key) {
-    if (count < 2 || bits <= 0) return;
-    // Wider digits mean fewer passes but more counters to clear: scale them with the item count.
-    const int maxDigit = std::clamp(static_cast<int>(std::bit_width(count)) + 1, 8, 16);
-    const int passes = (bits + maxDigit - 1) / maxDigit;
-    const int digit = (bits + passes - 1) / passes;
-    const std::size_t buckets = std::size_t{1} << digit;
-    const std::uint64_t digitMask = buckets - 1;
-    if (scratch.size() < count) scratch.resize(count);
-    if (counts.size() < buckets) counts.resize(buckets);
-    T* src = data.data();
-    T* dst = scratch.data();
-    for (int pass = 0; pass < passes; ++pass) {
-        const int shift = pass * digit;
-        std::fill(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(buckets), 0u);
-        for (std::size_t i = 0; i < count; ++i) ++counts[(key(src[i]) >> shift) & digitMask];
-        std::uint32_t sum = 0;
-        for (std::size_t d = 0; d < buckets; ++d) {
-            const std::uint32_t c = counts[d];
-            counts[d] = sum;
-            sum += c;
-        }
-        for (std::size_t i = 0; i < count; ++i) dst[counts[(key(src[i]) >> shift) & digitMask]++] = src[i];
-        std::swap(src, dst);
+// A querying volume's outline: its corners, or its centre and radius.
+struct Outline {
+    bool box;
+    float cx, cy, r;
+    float px[4], py[4];
+};
+
+Outline outlineOf(const Volume& v) {
+    Outline o{v.kind != Volume::Kind::Circle, v.center.x, v.center.y, v.radius, {}, {}};
+    if (o.box) {
+        const float ux = v.half.x * v.cosA, uy = v.half.x * v.sinA;
+        const float vx = -v.half.y * v.sinA, vy = v.half.y * v.cosA;
+        const float px[4] = {o.cx + ux + vx, o.cx - ux + vx, o.cx - ux - vx, o.cx + ux - vx};
+        const float py[4] = {o.cy + uy + vy, o.cy - uy + vy, o.cy - uy - vy, o.cy + uy - vy};
+        std::copy(px, px + 4, o.px);
+        std::copy(py, py + 4, o.py);
     }
-    if (passes % 2 != 0) data.swap(scratch);
+    return o;
 }
 
-// X range, widened by `margin`, of the part of a valid volume inside the slab ya <= y <= yb.
-// False when the volume misses the slab.
-bool rowSpan(const Volume& v, float ya, float yb, float margin, float& xa, float& xb) {
-    const float cx = v.center.x, cy = v.center.y;
-    if (v.kind == Volume::Kind::Circle) {
-        const float dy = std::clamp(cy, ya, yb) - cy;
-        const float r = v.radius + margin;
+// X range, widened by `margin`, of the part of an outline inside the slab ya <= y <= yb.
+// False when the outline misses the slab.
+bool rowSpan(const Outline& o, float ya, float yb, float margin, float& xa, float& xb) {
+    if (!o.box) {
+        const float dy = std::clamp(o.cy, ya, yb) - o.cy;
+        const float r = o.r + margin;
         const float h2 = r * r - dy * dy;
         if (h2 < 0) return false;
         const float h = std::sqrt(h2) + margin;
-        xa = cx - h;
-        xb = cx + h;
+        xa = o.cx - h;
+        xb = o.cx + h;
         return true;
     }
-    const float ux = v.half.x * v.cosA, uy = v.half.x * v.sinA;
-    const float vx = -v.half.y * v.sinA, vy = v.half.y * v.cosA;
-    const float px[4] = {cx + ux + vx, cx - ux + vx, cx - ux - vx, cx + ux - vx};
-    const float py[4] = {cy + uy + vy, cy - uy + vy, cy - uy - vy, cy + uy - vy};
     float lo = INFINITY, hi = -INFINITY;
     for (int k = 0; k < 4; ++k) {
         const int m = (k + 1) & 3;
-        const float ay = py[k], by = py[m];
+        const float ay = o.py[k], by = o.py[m];
         if (std::max(ay, by) < ya || std::min(ay, by) > yb) continue;
-        const float ax = px[k], bx = px[m];
-        if (ay == by) {
-            lo = std::min({lo, ax, bx});
-            hi = std::max({hi, ax, bx});
-            continue;
+        const float ax = o.px[k], bx = o.px[m];
+        float x0 = ax, x1 = bx;
+        if (ay != by) {
+            // Clip the edge to the slab.
+            float t0 = (ya - ay) / (by - ay), t1 = (yb - ay) / (by - ay);
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0f);
+            t1 = std::min(t1, 1.0f);
+            x0 = ax + (bx - ax) * t0;
+            x1 = ax + (bx - ax) * t1;
         }
-        // Clip the edge to the slab.
-        float t0 = (ya - ay) / (by - ay), t1 = (yb - ay) / (by - ay);
-        if (t0 > t1) std::swap(t0, t1);
-        t0 = std::max(t0, 0.0f);
-        t1 = std::min(t1, 1.0f);
-        const float x0 = ax + (bx - ax) * t0, x1 = ax + (bx - ax) * t1;
-        lo = std::min({lo, x0, x1});
-        hi = std::max({hi, x0, x1});
+        lo = std::min(lo, std::min(x0, x1));
+        hi = std::max(hi, std::max(x0, x1));
     }
     if (!(lo <= hi)) return false;
     xa = lo - margin;
@@ -171,231 +171,393 @@ bool rowSpan(const Volume& v, float ya, float yb, float margin, float& xa, float
     return true;
 }
 
-bool wanted(const auto& a, const auto& b) { return ((a.mask & b.group) | (b.mask & a.group)) != 0; }
-
-bool boundsMeet(const auto& a, const auto& b) {
+template <class B>
+bool boundsMeet(const B& a, const B& b) {
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+template <class B>
+bool wanted(const B& a, const B& b) {
+    return ((a.mask & b.group) | (b.mask & a.group)) != 0;
+}
+
+// Keeps the entries [e0, e1) of a level that overlap volume i (shape q, bounds b), writing each
+// pair at write[count] and advancing count only for those kept; kLater keeps only larger
+// indices, kFilter also applies the group/mask test (with the slots' filter bits). The tests give
+// the same result whichever volume comes first, so this matches overlaps() exactly.
+template <bool kQueryBox, bool kLater, bool kFilter, class S, class Slot, class B, class P>
+std::size_t sieve(const S q, const B& b, std::uint32_t i, const std::uint32_t* grid, const S* entries,
+                  const Slot* slots, std::uint32_t e0, std::uint32_t e1, P* write, std::size_t count) {
+    for (std::uint32_t e = e0; e < e1; ++e) {
+        const std::uint32_t j = grid[e];
+        const S& t = entries[e];
+        bool keep;
+        if constexpr (kQueryBox)
+            keep = isBox(t) ? boxOverlap(q, t) : roundOverlap(t, q);
+        else
+            keep = roundOverlap(q, t);
+        if constexpr (kFilter) {
+            const B& tb = slots[j].bounds;
+            keep &= ((b.mask & tb.group) | (tb.mask & b.group)) != 0;
+        }
+        if constexpr (kLater) {
+            keep &= j > i;
+            write[count] = {i, j};
+        } else {
+            // The lower index first, chosen with a mask rather than a branch.
+            const std::uint32_t before = 0u - static_cast<std::uint32_t>(j < i);
+            write[count] = {(j & before) | (i & ~before), (i & before) | (j & ~before)};
+        }
+        count += keep;
+    }
+    return count;
+}
+
+// Grows a buffer a quarter beyond what it needs now, so sizes that wobble from frame to frame
+// stop reallocating.
+template <class T>
+void reserveWithRoom(std::vector<T>& buffer, std::size_t size) {
+    if (buffer.capacity() < size) buffer.reserve(size + size / 4);
+}
+
+// Value at `fraction` of the way through `values` (reordered).
+float quantile(std::vector<float>& values, float fraction) {
+    const auto k = static_cast<std::ptrdiff_t>(fraction * static_cast<float>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    return values[static_cast<std::size_t>(k)];
 }
 
 }  // namespace
 
 bool overlaps(const Volume& a, const Volume& b) {
-    return valid(a) && valid(b) && overlapsValid(a, b);
+    Extent e;
+    return extentOf(a, e) && extentOf(b, e) &&
+           shapesOverlap(shapeOf<FreeShape>(a), shapeOf<FreeShape>(b));
 }
 
-void ContactFinder::findPairs(std::span<const Volume> volumes,
-                              std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
-    out.clear();
-    const std::size_t n = volumes.size();
-    if (n < 2) return;
+void ContactFinder::reserveFound(std::size_t more) {
+    if (found_.size() < foundCount_ + more) found_.resize(2 * (foundCount_ + more));
+}
 
-    // Bounds and filter bits; a volume that can overlap nothing is left out of everything below.
+void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>& out) {
+    // `out` is only sized at the end, so last frame's storage is overwritten rather than cleared
+    // and filled again.
+    const std::size_t n = volumes.size();
+    if (n < 2) return out.clear();
+
+    // Level 0's size limit from the median size of a sample of the volumes.
+    samples_.clear();
+    for (std::size_t stride = std::max<std::size_t>(1, n / kSamples);; stride = 1) {
+        for (std::size_t i = 0; i < n; i += stride) {
+            Extent e;
+            if ((volumes[i].group | volumes[i].mask) != 0 && extentOf(volumes[i], e))
+                samples_.push_back(2 * std::max(e.x, e.y));
+        }
+        if (!samples_.empty() || stride == 1) break;
+    }
+    if (samples_.empty()) return out.clear();
+    levels_.assign(kLevels, Level{});
+    float limits[kLevels];
+    float limit = std::clamp(quantile(samples_, 0.5f) * kFirstLevelPerMedian, kMinCell, kMaxCell);
+    for (int k = 0; k < kLevels; ++k) {
+        limits[k] = limit;
+        Level& level = levels_[static_cast<std::size_t>(k)];
+        level.cell = limit;
+        level.inverseCell = 1.0f / limit;
+        limit = std::min(limit * kLevelRatio, kMaxCell);
+    }
+
+    // Bounds, shape, filter class, level and cell of every volume. A volume that can overlap
+    // nothing is left out of everything below.
     if (slots_.size() < n) slots_.resize(n);
-    sizes_.clear();
-    const std::size_t sampleStride = std::max<std::size_t>(1, n / kSizeSamples);
+    if (shapes_.size() < n) shapes_.resize(n);
+    huge_.clear();
+    std::uint32_t classGroup[kMaxClasses], classMask[kMaxClasses];
+    int classCount = 0, lastClass = 0;
+    bool tooManyClasses = false;
     std::size_t validCount = 0;
+    std::uint32_t members[kLevels][kMaxClasses] = {};
     for (std::size_t i = 0; i < n; ++i) {
         const Volume& v = volumes[i];
         Slot& s = slots_[i];
         Extent e;
         if ((v.group | v.mask) == 0 || !extentOf(v, e)) {
-            s.place = Place::None;
-            s.bounds.group = s.bounds.mask = 0;
+            s.level = kNone;
             continue;
         }
+        ++validCount;
         const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
-        Bounds& b = s.bounds;
-        b.minX = v.center.x - e.x - pad;
-        b.maxX = v.center.x + e.x + pad;
-        b.minY = v.center.y - e.y - pad;
-        b.maxY = v.center.y + e.y + pad;
-        b.group = v.group;
-        b.mask = v.mask;
-        if (validCount++ % sampleStride == 0) sizes_.push_back(2 * std::max(e.x, e.y));
-        s.place = Place::Small;
+        s.bounds = {v.center.x - e.x - pad, v.center.y - e.y - pad, v.center.x + e.x + pad,
+                    v.center.y + e.y + pad, v.group, v.mask};
+        s.reach = std::max(e.x, e.y) + pad;
+        shapes_[i] = shapeOf<Shape>(v);
+        if (!tooManyClasses &&
+            (classCount == 0 || classGroup[lastClass] != v.group || classMask[lastClass] != v.mask)) {
+            lastClass = 0;
+            while (lastClass < classCount &&
+                   (classGroup[lastClass] != v.group || classMask[lastClass] != v.mask))
+                ++lastClass;
+            if (lastClass == kMaxClasses) {
+                tooManyClasses = true;
+            } else if (lastClass == classCount) {
+                classGroup[classCount] = v.group;
+                classMask[classCount++] = v.mask;
+            }
+        }
+        s.filterClass = static_cast<std::uint8_t>(tooManyClasses ? 0 : lastClass);
+
+        const float size = 2 * s.reach;
+        int k = 0;
+        while (k < kLevels && size > limits[k]) ++k;
+        if (k == kLevels) {
+            s.level = kHuge;
+            huge_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        s.level = static_cast<std::int8_t>(k);
+        Level& level = levels_[static_cast<std::size_t>(k)];
+        s.cellX = cellOf(v.center.x, level.inverseCell);
+        s.cellY = cellOf(v.center.y, level.inverseCell);
+        if (level.members++ == 0) {
+            level.x0 = level.x1 = s.cellX;
+            level.y0 = level.y1 = s.cellY;
+        } else {
+            level.x0 = std::min(level.x0, s.cellX);
+            level.x1 = std::max(level.x1, s.cellX);
+            level.y0 = std::min(level.y0, s.cellY);
+            level.y1 = std::max(level.y1, s.cellY);
+        }
+        level.reach = std::max(level.reach, s.reach);
+        level.classes |= 1u << s.filterClass;
+        ++members[k][s.filterClass];
     }
-    if (validCount < 2) return;
+    if (validCount < 2) return out.clear();
+    if (tooManyClasses) {
+        // Every pair is filtered one by one instead.
+        classCount = 1;
+        for (std::size_t i = 0; i < n; ++i) slots_[i].filterClass = 0;
+        for (int k = 0; k < kLevels; ++k) {
+            const Level& level = levels_[static_cast<std::size_t>(k)];
+            levels_[static_cast<std::size_t>(k)].classes = level.members ? 1 : 0;
+            std::fill(members[k], members[k] + kMaxClasses, 0u);
+            members[k][0] = static_cast<std::uint32_t>(level.members);
+        }
+    }
+    // compatible[a] has bit b set when volumes of classes a and b may pair.
+    std::uint32_t compatible[kMaxClasses] = {};
+    for (int a = 0; a < classCount; ++a)
+        for (int b = 0; b < classCount; ++b)
+            if (tooManyClasses || ((classMask[a] & classGroup[b]) | (classMask[b] & classGroup[a])) != 0)
+                compatible[a] |= 1u << b;
 
-    const auto middle = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
-    std::nth_element(sizes_.begin(), middle, sizes_.end());
-    const float cell = std::clamp(*middle * kCellPerMedian, kMinCell, kMaxCell);
-    const float inverseCell = 1.0f / cell;
+    // Each level's window of cells. A sparse level gets wider cells so the bulk of its volumes
+    // fits in a few cells per volume; the few far out (outside the 1st to 99th percentile) are
+    // filed under its border cells, which costs time but not correctness.
+    std::size_t startTotal = 0, entryTotal = 0;
+    for (std::size_t k = 0; k < levels_.size(); ++k) {
+        Level& level = levels_[k];
+        if (level.members == 0) continue;
+        const double budget = static_cast<double>(
+            std::max<std::uint64_t>(kWindowCellsPerMember * level.members, kMinWindowCells));
+        const auto cellsOf = [&level] {
+            return (static_cast<double>(level.x1) - level.x0 + 1) * (static_cast<double>(level.y1) - level.y0 + 1);
+        };
+        if (cellsOf() > budget) {
+            float lo[2], hi[2];
+            const std::size_t stride = std::max<std::size_t>(1, level.members / kSamples);
+            for (int axis = 0; axis < 2; ++axis) {
+                samples_.clear();
+                std::size_t seen = 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (slots_[i].level == static_cast<std::int8_t>(k) && seen++ % stride == 0)
+                        samples_.push_back(axis ? volumes[i].center.y : volumes[i].center.x);
+                lo[axis] = quantile(samples_, 0.01f);
+                hi[axis] = quantile(samples_, 0.99f);
+            }
+            const double bulk = (static_cast<double>(hi[0]) - lo[0] + level.cell) *
+                                (static_cast<double>(hi[1]) - lo[1] + level.cell) /
+                                (static_cast<double>(level.cell) * level.cell);
+            if (bulk > budget)
+                level.cell = static_cast<float>(std::min<double>(level.cell * std::sqrt(bulk / budget), kMaxCell));
+            level.inverseCell = 1.0f / level.cell;
+            level.x0 = cellOf(lo[0], level.inverseCell);
+            level.x1 = cellOf(hi[0], level.inverseCell);
+            level.y0 = cellOf(lo[1], level.inverseCell);
+            level.y1 = cellOf(hi[1], level.inverseCell);
+            for (std::size_t i = 0; i < n; ++i) {
+                Slot& s = slots_[i];
+                if (s.level != static_cast<std::int8_t>(k)) continue;
+                s.cellX = std::clamp(cellOf(volumes[i].center.x, level.inverseCell), level.x0, level.x1);
+                s.cellY = std::clamp(cellOf(volumes[i].center.y, level.inverseCell), level.y0, level.y1);
+            }
+        }
+        level.width = static_cast<std::uint64_t>(std::int64_t{level.x1} - level.x0 + 1);
+        level.cells = level.width * static_cast<std::uint64_t>(std::int64_t{level.y1} - level.y0 + 1);
+        level.firstStart = startTotal;
+        level.firstEntry = entryTotal;
+        // Two extra slots: one in front for filling backwards, one for the end.
+        std::uint64_t present = 0;
+        for (int c = 0; c < classCount; ++c)
+            if (level.classes >> c & 1) level.classBase[c] = present++ * level.cells;
+        startTotal += static_cast<std::size_t>(present * level.cells) + 2;
+        entryTotal += level.members;
+    }
 
-    large_.clear();
-    std::size_t entries = 0, smallCount = 0;
-    std::int32_t gx0 = INT32_MAX, gy0 = INT32_MAX, gx1 = INT32_MIN, gy1 = INT32_MIN;
+    // Counting sort of every level by (class, row, column).
+    reserveWithRoom(cellStart_, startTotal);
+    cellStart_.assign(startTotal, 0);
+    if (grid_.size() < entryTotal) grid_.resize(entryTotal);
+    if (entries_.size() < entryTotal) entries_.resize(entryTotal);
     for (std::size_t i = 0; i < n; ++i) {
         Slot& s = slots_[i];
-        if (s.place == Place::None) continue;
-        Bounds& b = s.bounds;
-        b.x0 = cellOf(b.minX, inverseCell);
-        b.y0 = cellOf(b.minY, inverseCell);
-        s.x1 = cellOf(b.maxX, inverseCell);
-        s.y1 = cellOf(b.maxY, inverseCell);
-        const std::int64_t covered =
-            (std::int64_t{s.x1} - b.x0 + 1) * (std::int64_t{s.y1} - b.y0 + 1);
-        if (covered > kSmallCells) {
-            s.place = Place::Large;
-            large_.push_back(static_cast<std::uint32_t>(i));
-            continue;
-        }
-        s.place = Place::Small;
-        entries += static_cast<std::size_t>(covered);
-        ++smallCount;
-        gx0 = std::min(gx0, b.x0);
-        gy0 = std::min(gy0, b.y0);
-        gx1 = std::max(gx1, s.x1);
-        gy1 = std::max(gy1, s.y1);
+        if (s.level < 0) continue;
+        const Level& level = levels_[static_cast<std::size_t>(s.level)];
+        s.bucket = static_cast<std::uint32_t>(
+            level.firstStart + 1 + level.classBase[s.filterClass] +
+            static_cast<std::uint64_t>(s.cellY - level.y0) * level.width +
+            static_cast<std::uint64_t>(s.cellX - level.x0));
+        ++cellStart_[s.bucket];
+    }
+    // After the running sum a bucket's slot is its end; filling every bucket from its end
+    // backwards, in descending volume order, leaves the slot at its beginning and every cell's
+    // volumes in ascending order.
+    for (const Level& level : levels_) {
+        if (level.members == 0) continue;
+        std::uint32_t* const start = cellStart_.data() + level.firstStart + 1;
+        const std::size_t buckets = static_cast<std::size_t>(std::popcount(level.classes)) * level.cells;
+        for (std::size_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
+        start[buckets] = static_cast<std::uint32_t>(level.members);
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        const Slot& s = slots_[i];
+        if (s.level < 0) continue;
+        const std::size_t e = levels_[static_cast<std::size_t>(s.level)].firstEntry + --cellStart_[s.bucket];
+        grid_[e] = static_cast<std::uint32_t>(i);
+        entries_[e] = shapes_[i];
     }
 
-    // Buckets: one per cell when the occupied cells form a compact block, else a hash of the cell
-    // (far-out volumes); entries of different cells sharing a bucket are told apart by their cell.
-    const std::uint64_t width = entries ? static_cast<std::uint64_t>(std::int64_t{gx1} - gx0 + 1) : 0;
-    const std::uint64_t height = entries ? static_cast<std::uint64_t>(std::int64_t{gy1} - gy0 + 1) : 0;
-    const bool dense = width * height <= std::max<std::uint64_t>(2 * entries, 1024);
-    const std::uint64_t bucketCount =
-        dense ? width * height : std::bit_ceil(std::max<std::uint64_t>(entries, 1024));
-    const auto bucketOf = [&](std::int32_t x, std::int32_t y) -> std::uint32_t {
-        if (dense)
-            return static_cast<std::uint32_t>(
-                static_cast<std::uint64_t>(std::int64_t{y} - gy0) * width +
-                static_cast<std::uint64_t>(std::int64_t{x} - gx0));
-        std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return h & static_cast<std::uint32_t>(bucketCount - 1);
-    };
-
-    if (entries > 0) {
-        if (cells_.size() < entries) cells_.resize(entries);
-        if (sortedCells_.size() < entries) sortedCells_.resize(entries);
-        bucketStart_.assign(bucketCount + 1, 0);
-        std::size_t e = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Slot& s = slots_[i];
-            if (s.place != Place::Small) continue;
-            for (std::int32_t y = s.bounds.y0; y <= s.y1; ++y)
-                for (std::int32_t x = s.bounds.x0; x <= s.x1; ++x) {
-                    const std::uint32_t bucket = bucketOf(x, y);
-                    cells_[e++] = {bucket, static_cast<std::uint32_t>(i), x, y};
-                    ++bucketStart_[bucket + 1];
-                }
+    // Every volume looks for partners at the finer levels and at its own, so each pair is met
+    // exactly once: by the larger volume; at one level, by the class with fewer members there,
+    // or within a class by the lower index.
+    std::uint32_t ownPartners[kLevels][kMaxClasses] = {};
+    for (int k = 0; k < kLevels; ++k)
+        for (int a = 0; a < classCount; ++a)
+            for (int b = 0; b < classCount; ++b)
+                if ((compatible[a] >> b & 1) && members[k][a] && members[k][b] &&
+                    (a == b || members[k][a] < members[k][b] || (members[k][a] == members[k][b] && a < b)))
+                    ownPartners[k][a] |= 1u << b;
+    foundCount_ = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Slot& s = slots_[i];
+        if (s.level < 0) continue;
+        const std::uint32_t self = 1u << s.filterClass;
+        for (int k = 0; k < s.level; ++k) {
+            const std::uint32_t partners = compatible[s.filterClass] & levels_[static_cast<std::size_t>(k)].classes;
+            if (partners != 0)
+                queryLevel(volumes, i, levels_[static_cast<std::size_t>(k)], partners, 0, tooManyClasses);
         }
-        for (std::size_t b = 1; b <= bucketCount; ++b) bucketStart_[b] += bucketStart_[b - 1];
-        // Counting sort, stable: each bucket keeps its volumes in ascending index order.
-        cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-        for (std::size_t k = 0; k < entries; ++k) sortedCells_[cursor_[cells_[k].bucket]++] = cells_[k];
-
-        if (run_.size() < n) run_.resize(n);
-        if (hits_.size() < n) hits_.resize(n);
-        for (std::size_t b = 0; b < bucketCount; ++b) {
-            const std::uint32_t first = bucketStart_[b], count = bucketStart_[b + 1] - first;
-            if (count < 2) continue;
-            for (std::uint32_t k = 0; k < count; ++k) {
-                const Cell& c = sortedCells_[first + k];
-                run_[k] = {slots_[c.index].bounds, c.x, c.y, c.index};
-            }
-            for (std::uint32_t p = 0; p + 1 < count; ++p) {
-                const RunItem ri = run_[p];
-                // Branch-free sieve: the few survivors are written to `hits_`, whatever the rest.
-                std::uint32_t hitCount = 0;
-                for (std::uint32_t q = p + 1; q < count; ++q) {
-                    const RunItem& rj = run_[q];
-                    const Bounds& bi = ri.bounds;
-                    const Bounds& bj = rj.bounds;
-                    const bool want = ((bi.mask & bj.group) | (bj.mask & bi.group)) != 0;
-                    const bool near = (bi.minX < bj.maxX) & (bj.minX < bi.maxX) &
-                                      (bi.minY < bj.maxY) & (bj.minY < bi.maxY);
-                    // A pair sharing several cells is kept only in the cell holding the
-                    // lower-left corner of the overlap of its bounds.
-                    const bool here = (rj.x == ri.x) & (rj.y == ri.y) &
-                                      (std::max(bi.x0, bj.x0) == ri.x) & (std::max(bi.y0, bj.y0) == ri.y);
-                    hits_[hitCount] = q;
-                    hitCount += want & near & here;
-                }
-                for (std::uint32_t h = 0; h < hitCount; ++h) {
-                    const std::uint32_t j = run_[hits_[h]].index;
-                    if (overlapsValid(volumes[ri.index], volumes[j])) out.emplace_back(ri.index, j);
-                }
-            }
+        const std::uint32_t partners = ownPartners[s.level][s.filterClass];
+        if (partners != 0)
+            queryLevel(volumes, i, levels_[static_cast<std::size_t>(s.level)], partners, partners & self,
+                       tooManyClasses);
+    }
+    // Huge volumes against every other one.
+    for (std::size_t h = 0; h < huge_.size(); ++h) {
+        const std::uint32_t i = huge_[h];
+        const Slot& s = slots_[i];
+        reserveFound(n);
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const Slot& t = slots_[j];
+            if (t.level == kNone || j == i || (t.level == kHuge && j < i)) continue;
+            if ((compatible[s.filterClass] >> t.filterClass & 1) && wanted(s.bounds, t.bounds) &&
+                boundsMeet(s.bounds, t.bounds) && shapesOverlap(shapes_[i], shapes_[j]))
+                found_[foundCount_++] = {std::min(i, j), std::max(i, j)};
         }
     }
+    const std::size_t found = foundCount_;
 
-    // Large volumes against small ones: walk the grid cells the large shape touches, row by row.
-    if (visited_.size() < n) visited_.resize(n, 0);
-    for (const std::uint32_t l : large_) {
-        const Slot& sl = slots_[l];
-        const Bounds& bl = sl.bounds;
-        const Volume& vl = volumes[l];
-        const auto test = [&](std::uint32_t j) {
-            const Bounds& bj = slots_[j].bounds;
-            if (wanted(bl, bj) && boundsMeet(bl, bj) && overlapsValid(vl, volumes[j]))
-                out.emplace_back(std::min(l, j), std::max(l, j));
-        };
-        if (entries == 0) break;
-        const std::int32_t rx0 = std::max(bl.x0, gx0), rx1 = std::min(sl.x1, gx1);
-        const std::int32_t ry0 = std::max(bl.y0, gy0), ry1 = std::min(sl.y1, gy1);
-        if (rx0 > rx1 || ry0 > ry1) continue;
-        const std::int64_t area = (std::int64_t{rx1} - rx0 + 1) * (std::int64_t{ry1} - ry0 + 1);
-        if (area > static_cast<std::int64_t>(smallCount)) {
-            // Covers more cells than there are small volumes: cheaper to try each of them.
-            for (std::uint32_t j = 0; j < n; ++j)
-                if (slots_[j].place == Place::Small) test(j);
-            continue;
-        }
-        if (++query_ == 0) {
-            std::fill(visited_.begin(), visited_.end(), 0u);
-            query_ = 1;
-        }
-        Extent el;
-        extentOf(vl, el);
-        const float margin =
-            2 * kPad * (std::fabs(vl.center.x) + std::fabs(vl.center.y) + el.x + el.y);
-        for (std::int32_t y = ry0; y <= ry1; ++y) {
-            // The edge rows and columns also hold everything clamped beyond them.
-            const float ya = y <= -kCellEdge ? -INFINITY : static_cast<float>(y) * cell - margin;
-            const float yb = y >= kCellEdge ? INFINITY : static_cast<float>(y + 1) * cell + margin;
-            float xa, xb;
-            if (!rowSpan(vl, ya, yb, margin, xa, xb)) continue;
-            const std::int32_t x0 = std::max(rx0, cellOf(xa, inverseCell));
-            const std::int32_t x1 = std::min(rx1, cellOf(xb, inverseCell));
-            for (std::int32_t x = x0; x <= x1; ++x) {
-                const std::uint32_t b = bucketOf(x, y);
-                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                    const Cell& c = sortedCells_[k];
-                    if (c.x != x || c.y != y || visited_[c.index] == query_) continue;
-                    visited_[c.index] = query_;
-                    test(c.index);
-                }
-            }
-        }
-    }
-
-    // Large against large: sweep along x.
-    std::sort(large_.begin(), large_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const float ma = slots_[a].bounds.minX, mb = slots_[b].bounds.minX;
-        return ma < mb || (ma == mb && a < b);
-    });
-    for (std::size_t p = 0; p < large_.size(); ++p) {
-        const std::uint32_t a = large_[p];
-        const Bounds& ba = slots_[a].bounds;
-        for (std::size_t q = p + 1; q < large_.size(); ++q) {
-            const std::uint32_t b = large_[q];
-            const Bounds& bb = slots_[b].bounds;
-            if (!(bb.minX < ba.maxX)) break;
-            if (wanted(ba, bb) && boundsMeet(ba, bb) && overlapsValid(volumes[a], volumes[b]))
-                out.emplace_back(std::min(a, b), std::max(a, b));
-        }
-    }
-
-    const std::uint64_t n64 = n;
-    const std::size_t found = out.size();
-    radixSort(out, pairsScratch_, found, static_cast<int>(std::bit_width(n64 * n64 - 1)), counts_,
-              [n64](const std::pair<std::uint32_t, std::uint32_t>& p) {
-                  return std::uint64_t{p.first} * n64 + p.second;
-              });
+    // Two stable counting sorts, by j and then by i: straight passes with nothing to mispredict,
+    // however the pairs were found.
+    reserveWithRoom(out, found);
     out.resize(found);
+    if (found == 0) return;
+    if (byJ_.size() < found) byJ_.resize(found + found / 4);
+    const auto pass = [&](const Pair* from, Pair* to, auto key) {
+        counts_.assign(n + 1, 0);
+        std::uint32_t* const counts = counts_.data();
+        for (std::size_t f = 0; f < found; ++f) ++counts[key(from[f]) + 1];
+        for (std::size_t i = 1; i <= n; ++i) counts[i] += counts[i - 1];
+        for (std::size_t f = 0; f < found; ++f) to[counts[key(from[f])]++] = from[f];
+    };
+    pass(found_.data(), byJ_.data(), [](const Pair& p) { return p.second; });
+    pass(byJ_.data(), out.data(), [](const Pair& p) { return p.first; });
+}
+
+void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Level& level,
+                               std::uint32_t partners, std::uint32_t laterOnly, bool filterEach) {
+    const Slot& s = slots_[i];
+    const Bounds b = s.bounds;
+    // A filed volume meeting this one has its centre within `reach` of this one's bounds.
+    const float reach = level.reach;
+    const std::int32_t cx0 = std::clamp(cellOf(b.minX - reach, level.inverseCell), level.x0, level.x1);
+    const std::int32_t cx1 = std::clamp(cellOf(b.maxX + reach, level.inverseCell), level.x0, level.x1);
+    const std::int32_t cy0 = std::clamp(cellOf(b.minY - reach, level.inverseCell), level.y0, level.y1);
+    const std::int32_t cy1 = std::clamp(cellOf(b.maxY + reach, level.inverseCell), level.y0, level.y1);
+    const std::uint32_t* const start = cellStart_.data() + level.firstStart + 1;
+    const std::uint32_t* const grid = grid_.data() + level.firstEntry;
+    const Shape* const entries = entries_.data() + level.firstEntry;
+    const Slot* const slots = slots_.data();
+    const Shape q = shapes_[i];
+    // Each entry is visited at most once per query.
+    reserveFound(level.members);
+    const auto visit = [&](std::uint32_t e0, std::uint32_t e1, bool later) {
+        Pair* const w = found_.data();
+        const std::size_t c = foundCount_;
+        std::size_t& n = foundCount_;
+        switch ((isBox(q) ? 4 : 0) | (later ? 2 : 0) | (filterEach ? 1 : 0)) {
+            case 0: n = sieve<false, false, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 1: n = sieve<false, false, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 2: n = sieve<false, true, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 3: n = sieve<false, true, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 4: n = sieve<true, false, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 5: n = sieve<true, false, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            case 6: n = sieve<true, true, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+            default: n = sieve<true, true, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
+        }
+    };
+    const std::int64_t area = (std::int64_t{cx1} - cx0 + 1) * (std::int64_t{cy1} - cy0 + 1);
+    if (area > static_cast<std::int64_t>(level.members)) {
+        // Covers more cells than the level has volumes: cheaper to try each of them.
+        for (std::uint32_t left = partners; left; left &= left - 1) {
+            const auto c = static_cast<std::uint32_t>(std::countr_zero(left));
+            const std::uint64_t base = level.classBase[c];
+            visit(start[base], start[base + level.cells], laterOnly >> c & 1);
+        }
+        return;
+    }
+    const bool outline = cy1 - cy0 + 1 >= kOutlineRows;
+    const Volume& v = volumes[i];
+    const Outline shape = outline ? outlineOf(v) : Outline{};
+    const float margin = reach + 2 * kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + s.reach);
+    for (std::int32_t y = cy0; y <= cy1; ++y) {
+        std::int32_t x0 = cx0, x1 = cx1;
+        if (outline) {
+            // Border rows also hold the volumes filed under them from outside the window.
+            const float ya = y == level.y0 ? -INFINITY : static_cast<float>(y) * level.cell - margin;
+            const float yb = y == level.y1 ? INFINITY : static_cast<float>(y + 1) * level.cell + margin;
+            float xa, xb;
+            if (!rowSpan(shape, ya, yb, margin, xa, xb)) continue;
+            x0 = std::clamp(cellOf(xa, level.inverseCell), cx0, cx1);
+            x1 = std::clamp(cellOf(xb, level.inverseCell), cx0, cx1);
+        }
+        const std::uint64_t row = static_cast<std::uint64_t>(y - level.y0) * level.width;
+        for (std::uint32_t left = partners; left; left &= left - 1) {
+            const auto c = static_cast<std::uint32_t>(std::countr_zero(left));
+            const std::uint64_t base = level.classBase[c] + row;
+            visit(start[base + static_cast<std::uint64_t>(x0 - level.x0)],
+                  start[base + static_cast<std::uint64_t>(x1 - level.x0) + 1], laterOnly >> c & 1);
+        }
+    }
 }
 
 }  // namespace tv

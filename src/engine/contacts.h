@@ -36,43 +36,57 @@ public:
                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& out);
 
 private:
-    // What the pair sieve reads: padded bounds, filter bits and the first cell the bounds cover.
+    // Distinct (group, mask) combinations told apart; beyond that every pair is filtered one by one.
+    static constexpr int kMaxClasses = 8;
+
     struct Bounds {
-        float minX, minY, maxX, maxY;
+        float minX, minY, maxX, maxY;  // padded against rounding
         std::uint32_t group, mask;
-        std::int32_t x0, y0;
     };
-    // Where a volume goes this call: nowhere (it can overlap nothing), into the grid, or it is
-    // large and looks up the grid cells its shape touches instead.
-    enum class Place : std::uint8_t { None, Small, Large };
+    // A volume ready for the exact test: a rotated box with rounded corners (a circle is a box of
+    // no size with a radius, a box has radius 0).
+    struct Shape {
+        float cx, cy, ux, uy, hx, hy, r, l2;
+    };
     struct Slot {
         Bounds bounds;
-        std::int32_t x1, y1;  // last cell covered
-        Place place;
+        float reach;                // largest distance from the centre to the edge of the bounds
+        std::int32_t cellX, cellY;  // cell of the centre in its level's grid
+        std::uint32_t bucket;       // its (class, row, column) slot in cellStart_
+        std::int8_t level;          // grid level by size; kNone or kHuge
+        std::uint8_t filterClass;   // volumes with the same group and mask share a class
     };
-    // One small volume in one grid cell.
-    struct Cell {
-        std::uint32_t bucket;
-        std::uint32_t index;
-        std::int32_t x, y;
+    // One grid level: volumes up to a size, each filed once under the cell of its centre,
+    // grouped by filter class, then by row and column of cells.
+    struct Level {
+        float cell = 0, inverseCell = 0, reach = 0;
+        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // window of cells
+        std::uint64_t width = 0, cells = 0;
+        std::size_t members = 0, firstEntry = 0, firstStart = 0;
+        std::uint32_t classes = 0;  // filter classes present
+        // Offset of each present class's cells from firstStart + 1.
+        std::uint64_t classBase[kMaxClasses] = {};
     };
-    // A bucket's volumes copied side by side for the pair sieve.
-    struct RunItem {
-        Bounds bounds;
-        std::int32_t x, y;
-        std::uint32_t index;
-    };
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+
+    // Adds to found_ the volumes of the classes in `partners` filed in `level` that overlap
+    // volume i; for the classes in `laterOnly`, only those with a larger index. `filterEach` also
+    // applies the group/mask test to every pair.
+    void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Level& level,
+                    std::uint32_t partners, std::uint32_t laterOnly, bool filterEach);
+    void reserveFound(std::size_t more);
+
     std::vector<Slot> slots_;
-    std::vector<Cell> cells_, sortedCells_;
-    std::vector<std::uint32_t> bucketStart_, cursor_;
-    std::vector<RunItem> run_;
-    std::vector<std::uint32_t> hits_;
-    std::vector<std::uint32_t> large_;
-    std::vector<std::uint32_t> visited_;  // per volume: the last large-volume query that saw it
-    std::uint32_t query_ = 0;
-    std::vector<float> sizes_;
+    std::vector<Shape> shapes_;
+    std::vector<float> samples_;
+    std::vector<Level> levels_;
+    std::vector<std::uint32_t> cellStart_;  // per level, class, row, column: first entry in grid_
+    std::vector<std::uint32_t> grid_;       // volume indices filed by level, class and cell
+    std::vector<Shape> entries_;            // their shapes, in the same order
+    std::vector<std::uint32_t> huge_;
+    std::vector<Pair> found_, byJ_;  // pairs that overlap, before and half way through sorting
+    std::size_t foundCount_ = 0;
     std::vector<std::uint32_t> counts_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairsScratch_;
 };
 
 }  // namespace tv

@@ -89,8 +89,10 @@ struct Rng {
 };
 
 // Shots, enemies, terrain, 40-unit walls, volumes far up and down, and a few that cover most of
-// the field (those exceed any per-volume cell cap and take the big-volume path).
-std::vector<Volume> mixedScene(std::size_t count, Rng& rng) {
+// the field. Filters are either random bits (many distinct combinations) or a game's few layers.
+std::vector<Volume> mixedScene(std::size_t count, Rng& rng, bool fewLayers) {
+    // group, mask: player shot, enemy shot, player, enemy, terrain
+    const std::uint32_t layers[5][2] = {{1, 8 | 16}, {2, 4 | 16}, {4, 2 | 8}, {8, 1 | 4}, {16, 1 | 2}};
     std::vector<Volume> vs;
     for (std::size_t k = 0; k < count; ++k) {
         const float x = rng.uniform(-30, 30), y = rng.uniform(-25, 25);
@@ -111,8 +113,14 @@ std::vector<Volume> mixedScene(std::size_t count, Rng& rng) {
         } else {
             v = rng.below(2) ? circle(x, y, rng.uniform(20, 40)) : box(x, y, 30, 25, angle);
         }
-        v.group = 1u << rng.below(3);
-        v.mask = rng.below(4) == 0 ? 0xFFFFFFFFu : rng.below(8);
+        if (fewLayers) {
+            const std::uint32_t layer = rng.below(5);
+            v.group = layers[layer][0];
+            v.mask = layers[layer][1];
+        } else {
+            v.group = 1u << rng.below(3);
+            v.mask = rng.below(4) == 0 ? 0xFFFFFFFFu : rng.below(8);
+        }
         vs.push_back(v);
     }
     return vs;
@@ -121,12 +129,18 @@ std::vector<Volume> mixedScene(std::size_t count, Rng& rng) {
 TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
     ContactFinder finder;  // one finder throughout: buffers grow, then shrink, then get reused
     Pairs found;
-    const std::pair<std::size_t, std::uint32_t> scenes[] = {{3000, 1}, {400, 2}, {60, 3}, {3000, 4}};
-    for (const auto& [count, seed] : scenes) {
+    struct Scene {
+        std::size_t count;
+        std::uint32_t seed;
+        bool fewLayers;
+    };
+    const Scene scenes[] = {{3000, 1, false}, {400, 2, true}, {60, 3, false}, {3000, 4, true}};
+    for (const auto& [count, seed, fewLayers] : scenes) {
         Rng rng(seed);
-        std::vector<Volume> vs = mixedScene(count, rng);
+        std::vector<Volume> vs = mixedScene(count, rng, fewLayers);
         for (int frame = 0; frame < 2; ++frame) {
-            SCOPED_TRACE(testing::Message() << count << " volumes, seed " << seed << ", frame " << frame);
+            SCOPED_TRACE(testing::Message() << count << " volumes, seed " << seed << (fewLayers ? ", layers" : "")
+                                            << ", frame " << frame);
             finder.findPairs(vs, found);
             const Pairs expected = allPairs(vs);
             EXPECT_GT(expected.size(), count / 4);  // the scene really has contacts to find
@@ -134,6 +148,28 @@ TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
             for (Volume& v : vs) v.center = v.center + Vec2{rng.uniform(-1, 1), rng.uniform(-1, 1)};
         }
     }
+}
+
+// A long tilted wall runs from a crowd of shots out to one shot far away from all the others.
+TEST(ContactFinder, LongWallReachesAFarShot) {
+    Rng rng(5);
+    std::vector<Volume> vs;
+    for (int k = 0; k < 2000; ++k) vs.push_back(circle(rng.uniform(-10, 10), rng.uniform(-10, 10), 0.2f));
+    vs.push_back(circle(99.5f, 298.5f, 0.2f));
+    // From (0, 0) to (100, 300).
+    Volume wall = box(50, 150, 158.1f, 0.5f);
+    wall.cosA = 0.31622777f;
+    wall.sinA = 0.94868330f;
+    vs.push_back(wall);
+    for (Volume& v : vs) v.group = 1, v.mask = 0;
+    vs.back().group = 2, vs.back().mask = 1;
+
+    ContactFinder finder;
+    Pairs found;
+    finder.findPairs(vs, found);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(), (std::pair<std::uint32_t, std::uint32_t>{2000, 2001}));
+    EXPECT_EQ(found, allPairs(vs));
 }
 
 TEST(ContactFinder, GroupMaskFilter) {
