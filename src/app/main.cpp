@@ -7,7 +7,12 @@
 #include "engine/game.h"
 #include "engine/loader.h"
 #include "game/register.h"
+#include "platform/headless/demo.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/replay.h"
+#if TALVON_HAVE_SDL
+#include "platform/sdl/play.h"
+#endif
 
 namespace {
 
@@ -17,6 +22,10 @@ int runCheck(const std::vector<std::string>& files) {
         const tv::BuildList b = tv::BuildList::bundled();
         for (std::size_t i = 0; i < b.files.size(); ++i)
             if (!b.files[i].empty()) list.push_back(b.path(static_cast<int>(i)));
+        if (list.empty()) {
+            std::cerr << "talvon check: the build list names no scene files\n";
+            return 1;
+        }
     }
     int errors = 0;
     for (const std::string& f : list) {
@@ -55,6 +64,25 @@ int main(int argc, char** argv) {
     std::string playScene = "0";
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--scene", playScene, "Scene to start from (build number or file)");
+    std::uint64_t playFrames = 0;
+    std::string playScreenshot, playDump, playSettings;
+    std::uint64_t playDumpEvery = 0;
+    bool playUnpaced = false;
+    app.add_option("--frames", playFrames, "Stop after this many 1/60 s steps (default: when the window closes)");
+    app.add_option("--screenshot", playScreenshot, "Save the last frame as PNG here (works offscreen)");
+    app.add_option("--dump", playDump, "Write the state as JSON Lines here, as `sim` does");
+    app.add_option("--dump-every", playDumpEvery, "Dump after every N-th step (default: only the last)");
+    app.add_option("--settings-file", playSettings, "Settings file (default: the user's data folder)");
+    app.add_flag("--unpaced", playUnpaced, "One step per drawn frame, as fast as possible");
+    bool autopilot = false;
+    double minutes = 5;
+    std::string recordFile, replayFile;
+    std::vector<std::string> playSets;
+    app.add_flag("--autopilot", autopilot, "With --headless: the autopilot plays the game (the headless demo)");
+    app.add_option("--minutes", minutes, "Game time the headless demo plays (default 5)");
+    app.add_option("--record", recordFile, "With --headless --autopilot: write a replay of the run here");
+    app.add_option("--replay", replayFile, "Play a recorded replay back headless and check its state hashes");
+    app.add_option("--set", playSets, "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
 
     tv::SimOptions sim;
     std::string screen = "960x540";
@@ -92,7 +120,53 @@ int main(int argc, char** argv) {
     }
     if (*checkCmd) return runCheck(checkFiles);
 
-    (void)headless;
-    std::cerr << "talvon: this build has no desktop window yet; use `talvon sim --scene N`\n";
-    return 2;
+    // Without a window: the simulator on the start scene, said in one line.
+    auto runHeadless = [&](const char* why) {
+        tv::SimOptions h;
+        h.scene = playScene;
+        h.frames = playFrames ? playFrames : 600;
+        h.dumpFile = playDump.empty() ? "/dev/null" : playDump;
+        h.dumpEvery = playDumpEvery;
+        h.settingsFile = playSettings;
+        std::cout << "talvon: " << why << "; running scene " << playScene << " in the headless simulator for "
+                  << h.frames << " frames" << std::endl;
+        return tv::runSim(h, std::cerr);
+    };
+    if (!replayFile.empty()) {
+        const tv::ReplayResult r = tv::runReplay(replayFile);
+        if (r.status != 0) {
+            std::cerr << "talvon: " << r.message << "\n";
+            return r.status;
+        }
+        std::cout << "talvon: replay " << replayFile << ": " << r.frames << " frames, " << r.checks
+                  << " state checks, all the same\n";
+        return 0;
+    }
+    auto runAutopilotDemo = [&](const char* why) {
+        tv::DemoOptions d;
+        d.minutes = minutes;
+        d.scene = playScene;
+        d.record = recordFile;
+        d.sets = playSets;
+        std::cout << "talvon: " << why << "; the autopilot plays " << minutes
+                  << " minutes of game time from scene " << playScene << " as fast as it can" << std::endl;
+        return tv::runDemo(d, std::cout);
+    };
+    if (headless && autopilot) return runAutopilotDemo("headless demo");
+    if (headless) return runHeadless("--headless");
+#if TALVON_HAVE_SDL
+    tv::sdl::PlayOptions play;
+    play.scene = playScene;
+    play.frames = playFrames;
+    play.screenshot = playScreenshot;
+    play.dumpFile = playDump;
+    play.dumpEvery = playDumpEvery;
+    play.settingsFile = playSettings;
+    play.unpaced = playUnpaced;
+    const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
+    if (status == tv::sdl::kNoDisplay && playScreenshot.empty()) return runAutopilotDemo("no display");
+    return status;
+#else
+    return runAutopilotDemo("this build has no desktop window");
+#endif
 }

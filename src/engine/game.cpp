@@ -96,7 +96,23 @@ void Game::log(std::string_view text) {
     if (services_.log) services_.log(text);
 }
 
+bool isStoreLink(std::string_view url) {
+    constexpr std::string_view prefix = "market://details?id=";
+    if (url.size() <= prefix.size() || url.substr(0, prefix.size()) != prefix) return false;
+    for (char c : url.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+            return false;
+    return true;
+}
+
 void Game::openUrl(std::string_view url) {
+    // The platform hands the link to the system's opener; only the one kind of link the game
+    // has is let through, so nothing else can ever reach it.
+    if (!isStoreLink(url)) {
+        log("refused to open \"" + std::string(url) +
+            "\": only market://details?id= followed by letters, digits, dots and underscores is opened");
+        return;
+    }
     record({GameEvent::Type::Url, clock.frame(), std::string(url)});
     if (services_.openUrl) services_.openUrl(url);
 }
@@ -149,7 +165,8 @@ Result<void> Game::loadSceneFile(const std::string& path) {
 }
 
 Result<void> Game::loadSceneText(std::string_view json, const std::string& label) {
-    Result<std::unique_ptr<Scene>> r = loadSceneFromText(*this, json, label, -1);
+    // inline text is what tests build partial scenes from; scene files get the class checks
+    Result<std::unique_ptr<Scene>> r = loadSceneFromText(*this, json, label, -1, ClassChecks::Skip);
     if (!r) {
         failScene(r.error());
         return Error{r.error()};
@@ -294,15 +311,23 @@ void Game::endOfFrame() {
     }
 }
 
-void Game::logic(float realDt) {
+void Game::phases(float realDt) {
     clock.advance(realDt);
     scheduler.beginFrame(clock.time());
     if (services_.ads) services_.ads->poll();
     contacts();
     perFrame();
     scheduler.runDue(clock.time());
+}
+
+void Game::finishFrame() {
     endOfFrame();
     maybeFlush();
+}
+
+void Game::logic(float realDt) {
+    phases(realDt);
+    finishFrame();
 }
 
 void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressText) {

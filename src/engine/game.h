@@ -24,6 +24,10 @@ namespace tv {
 
 class Registry;
 
+// True for the one link the game opens: "market://details?id=" and a package id of letters,
+// digits, dots and underscores.
+bool isStoreLink(std::string_view url);
+
 // Scene files by build number.
 struct BuildList {
     std::string dir;                 // folder of the scene files
@@ -58,6 +62,10 @@ public:
     void frame(float realDt);
     // The parts of a frame, for platforms that run several GUI passes per frame.
     void logic(float realDt);
+    // logic() in two halves: the phases up to the routine steps, then the removals, a pending
+    // scene load and the settings flush. Tests look at the world between the two.
+    void phases(float realDt);
+    void finishFrame();
     void guiPass(int width, int height, GuiPointer pointer = {}, std::string pressText = {});
 
     // Writes changed settings to storage now.
@@ -82,6 +90,7 @@ public:
     // Sends a message to every behaviour of an entity (now).
     void sendMessage(Entity& to, std::string_view name);
     void log(std::string_view text);
+    // Hands a store link to the platform; anything else is logged and refused.
     void openUrl(std::string_view url);
     void record(GameEvent e);
     std::vector<GameEvent> takeEvents();

@@ -21,9 +21,13 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-// Captures the parser's own message (with line and column) without exceptions.
-struct ErrorSax : nlohmann::json_sax<Json> {
+// A first pass over the text without building anything: it captures the parser's own message
+// (with line and column) without exceptions, and stops at too deep a nesting, since copying,
+// printing and freeing a tree recurse once per level.
+struct CheckSax : nlohmann::json_sax<Json> {
     std::string message;
+    int depth = 0;
+    bool tooDeep = false;
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -31,22 +35,48 @@ struct ErrorSax : nlohmann::json_sax<Json> {
     bool number_float(number_float_t, const string_t&) override { return true; }
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
     bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return --depth, true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
         message = ex.what();
         return false;
     }
+    bool enter() {
+        if (++depth <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    }
 };
+
+Result<Json> parseSceneText(std::string_view text, const std::string& label) {
+    CheckSax sax;
+    if (!Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true, true)) {
+        if (sax.tooDeep)
+            return Error{label + ": values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        return Error{label + ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
+    }
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
+    if (root.is_discarded()) return Error{label + ": malformed JSON: parse error"};
+    return root;
+}
 
 std::string describe(const Json& v) {
     std::string s = v.dump();
     if (s.size() > 40) s = s.substr(0, 37) + "...";
     return s;
 }
+
+// An instance whose class has its own check, run once the references are resolved.
+struct PendingCheck {
+    EntityRef entity;
+    std::size_t index;  // among the entity's behaviours
+    const BehaviourClass* cls;
+    std::string where;  // entity path and ".behaviours.<class>"
+    std::string file;
+};
 
 struct PendingRef {
     EntityRef* slot;
@@ -59,11 +89,13 @@ struct PendingRef {
 
 class Loader {
 public:
-    Loader(Game& g, Scene& s, std::string label) : game_(g), scene_(s), label_(std::move(label)) {}
+    Loader(Game& g, Scene& s, std::string label, std::size_t textBytes, ClassChecks checks)
+        : game_(g), scene_(s), label_(std::move(label)), expanded_(textBytes), checks_(checks) {}
 
     Result<void> run(const Json& root) {
         if (Result<void> r = section(root, label_, 0); !r) return r;
-        return resolveRefs();
+        if (Result<void> r = resolveRefs(); !r) return r;
+        return classChecks();
     }
 
 private:
@@ -93,11 +125,16 @@ private:
                 for (const std::string& open : including_)
                     if (open == path) return failIn(where, "\"" + name + "\" includes itself");
                 std::string text;
-                if (!readAll(path, text)) return failIn(where, "cannot open \"" + name + "\"");
-                Json sub = Json::parse(text.begin(), text.end(), nullptr, false, true);
-                if (sub.is_discarded()) return Error{path + ": malformed JSON"};
+                if (!readAll(path, text))
+                    return failIn(where, text.size() > kMaxSceneBytes
+                                             ? "\"" + name + "\" is more than the " + std::to_string(kMaxSceneBytes) +
+                                                   " bytes a scene may have"
+                                             : "cannot open \"" + name + "\"");
+                if (!spend(text.size())) return failIn(where, tooMuch());
+                Result<Json> sub = parseSceneText(text, path);
+                if (!sub) return Error{sub.error()};
                 including_.push_back(path);
-                Result<void> r = section(sub, path, depth + 1);
+                Result<void> r = section(sub.value(), path, depth + 1);
                 including_.pop_back();
                 if (!r) return r;
             }
@@ -157,6 +194,8 @@ private:
             if (!r) return Error{r.error()};
             baseRot = r.value();
         }
+        // every copy is a full entity: a long row of a big entity could exhaust memory
+        if (!spend(static_cast<std::size_t>(count) * v.dump().size())) return fail(rp + ".count", tooMuch());
         for (int i = 0; i < count; ++i) {
             Json copy = v;
             copy.erase("repeat");
@@ -496,6 +535,8 @@ private:
                     if (!b->is_object()) return fail(bp, "expected an object of field values");
                     std::unique_ptr<Behaviour> inst = game_.registry().create(*cls);
                     bind(*inst, scene_.get(ref));
+                    if (cls->validate && checks_ == ClassChecks::Run)
+                        pending_.push_back({ref, scene_.get(ref)->behaviours.size(), cls, bp, label_});
                     for (auto f = b->begin(); f != b->end(); ++f) {
                         const FieldInfo* fi = cls->field(f.key());
                         if (!fi) return fail(bp + "." + f.key(), "unknown field \"" + f.key() + "\" of " + b.key());
@@ -561,9 +602,32 @@ private:
         return {};
     }
 
+    Result<void> classChecks() {
+        for (const PendingCheck& c : pending_) {
+            Entity* e = scene_.get(c.entity);
+            if (!e || c.index >= e->behaviours.size()) continue;
+            const std::string msg = c.cls->validate(*e->behaviours[c.index]);
+            if (!msg.empty()) return Error{c.file + ": " + c.where + "." + msg};
+        }
+        return {};
+    }
+
+    bool spend(std::size_t bytes) {
+        if (bytes > kMaxSceneExpansion - expanded_) return false;
+        expanded_ += bytes;
+        return true;
+    }
+    static std::string tooMuch() {
+        return "the scene with its includes and repeats grows past " + std::to_string(kMaxSceneExpansion >> 20) +
+               " MiB of scene data";
+    }
+
     Game& game_;
     Scene& scene_;
     std::string label_;
+    std::size_t expanded_;
+    ClassChecks checks_;
+    std::vector<PendingCheck> pending_;
     std::map<std::string, std::pair<EntityRef, std::string>> names_;
     std::vector<PendingRef> refs_;
     std::vector<std::string> including_;
@@ -583,19 +647,17 @@ public:
 void Loader::bind(Behaviour& b, Entity* e) { LoaderAccess::bind(b, e, game_); }
 
 Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view text,
-                                                 const std::string& label, int buildNumber) {
+                                                 const std::string& label, int buildNumber,
+                                                 ClassChecks checks) {
     if (text.size() > kMaxSceneBytes)
         return Error{label + ": file is " + std::to_string(text.size()) + " bytes, more than the " +
                      std::to_string(kMaxSceneBytes) + " a scene may have"};
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (root.is_discarded()) {
-        ErrorSax sax;
-        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, false, true);
-        return Error{label + ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
-    }
+    Result<Json> root = parseSceneText(text, label);
+    if (!root) return Error{root.error()};
     auto scene = std::make_unique<Scene>(game, buildNumber, label);
-    Loader loader(game, *scene, label);
-    if (Result<void> r = loader.run(root); !r) return Error{r.error()};
+    Loader loader(game, *scene, label, text.size(), checks);
+    // names and keys from the file are quoted as they are, so keep the message on one line
+    if (Result<void> r = loader.run(root.value()); !r) return Error{oneLine(r.error())};
     return scene;
 }
 
@@ -610,6 +672,8 @@ Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& 
         if (text.size() > kMaxSceneBytes) break;
     }
     std::fclose(f);
+    if (text.size() > kMaxSceneBytes)  // not read to its end
+        return Error{path + ": file is more than the " + std::to_string(kMaxSceneBytes) + " bytes a scene may have"};
     return loadSceneFromText(game, text, path, buildNumber);
 }
 

@@ -13,14 +13,24 @@ namespace tv {
 
 class Game;
 
+// Whether a load also runs the classes' own checks (Registry::addCheck): what a playable scene
+// needs, such as the fighter template of `config`. Tests that build a partial scene around one
+// behaviour skip them; scene files always get them.
+enum class ClassChecks : bool { Skip, Run };
+
 // Builds a scene from a file; nothing is created in the game until it is complete (its
 // entities' creation steps run when the game switches to it).
 Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path, int buildNumber);
 // The same from text; `label` names the source in errors.
 Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view text,
-                                                 const std::string& label, int buildNumber);
+                                                 const std::string& label, int buildNumber,
+                                                 ClassChecks checks = ClassChecks::Run);
 
 // Largest scene file accepted.
 constexpr std::size_t kMaxSceneBytes = 4u << 20;
+// Deepest nesting of JSON values accepted (entities nest children at most 32 levels deep).
+constexpr int kMaxJsonDepth = 100;
+// Most scene data one load may build: a file, its includes and the copies its repeats make.
+constexpr std::size_t kMaxSceneExpansion = 64u << 20;
 
 }  // namespace tv

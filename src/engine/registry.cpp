@@ -21,6 +21,35 @@ void Registry::addClass(std::string name, std::function<std::unique_ptr<Behaviou
     (void)fresh;
 }
 
+void Registry::addCheck(std::string_view className, std::function<std::string(Behaviour&)> check) {
+    auto it = classes_.find(className);
+    assert(it != classes_.end() && "check added to an unregistered class");
+    if (it == classes_.end()) return;
+    BehaviourClass& c = *it->second;
+    if (c.validate) {
+        c.validate = [first = std::move(c.validate), second = std::move(check)](Behaviour& b) {
+            std::string e = first(b);
+            return e.empty() ? second(b) : e;
+        };
+    } else {
+        c.validate = std::move(check);
+    }
+}
+
+void Registry::requireField(std::string_view className, std::string_view fieldName) {
+    const BehaviourClass* c = find(className);
+    const FieldInfo* f = c ? c->field(fieldName) : nullptr;
+    assert(f && (f->type == FieldType::Template || f->type == FieldType::Ref) &&
+           "requireField needs a Template or Ref field of a registered class");
+    if (!f || (f->type != FieldType::Template && f->type != FieldType::Ref)) return;
+    const bool isTemplate = f->type == FieldType::Template;
+    addCheck(className, [access = f->access, name = f->name, isTemplate](Behaviour& b) -> std::string {
+        if (!static_cast<EntityRef*>(access(b))->empty()) return {};
+        return name + ": is required; name " + (isTemplate ? "a template" : "an entity") +
+               " of this scene as \"@name\"";
+    });
+}
+
 const BehaviourClass* Registry::find(std::string_view name) const {
     auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : it->second.get();

@@ -17,6 +17,9 @@ struct BehaviourClass {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> make;
     FieldList fields;
+    // Optional check of what a scene file gave one instance, run by the loader once references
+    // are resolved: "" when the instance is usable, else "field: what is wrong".
+    std::function<std::string(Behaviour&)> validate;
     const FieldInfo* field(std::string_view n) const;
 };
 
@@ -32,6 +35,10 @@ public:
     }
     void addClass(std::string name, std::function<std::unique_ptr<Behaviour>()> make,
                   FieldList fields);
+    // Adds a scene-data check to a registered class (it runs after any check added before).
+    void addCheck(std::string_view className, std::function<std::string(Behaviour&)> check);
+    // The common check: a Template or Ref field that the class cannot work without.
+    void requireField(std::string_view className, std::string_view fieldName);
 
     const BehaviourClass* find(std::string_view name) const;
     // Every class, sorted by name.

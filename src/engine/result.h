@@ -1,8 +1,10 @@
 // A value or an error message, for the core's error paths (the core does not throw).
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tv {
@@ -10,6 +12,26 @@ namespace tv {
 struct Error {
     std::string message;
 };
+
+// Keeps a message that quotes outside data on one line: control characters are written as
+// \n, \r, \t or \u00XX.
+inline std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20) out += c;
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        }
+    }
+    return out;
+}
 
 template <class T>
 class Result {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,13 +99,23 @@ std::string dirOf(const std::string& path) {
 
 }  // namespace
 
-Result<SettingMap> FileSettingsStorage::parse(std::string_view text) {
+bool FileSettingsStorage::isKnownKey(std::string_view key) {
+    for (std::string_view k : {"HighS", "stage", "gameSpeed", "window.width", "window.height", "window.fullscreen"})
+        if (key == k) return true;
+    return false;
+}
+
+Result<SettingMap> FileSettingsStorage::parse(std::string_view text, std::vector<std::string>* dropped) {
     nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return Error{"not valid JSON"};
     if (!j.is_object()) return Error{"the top level is not an object"};
     SettingMap out;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const nlohmann::json& v = it.value();
+        if (!isKnownKey(it.key())) {
+            if (dropped) dropped->push_back(it.key());
+            continue;
+        }
         if (v.is_number_integer()) {
             if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
                                        : (v.get<std::int64_t>() > 2147483647 ||
@@ -113,7 +124,8 @@ Result<SettingMap> FileSettingsStorage::parse(std::string_view text) {
             out.emplace(it.key(), static_cast<int>(v.get<std::int64_t>()));
         } else if (v.is_number_float()) {
             const double d = v.get<double>();
-            if (!std::isfinite(d)) return Error{"key \"" + it.key() + "\" is not a finite number"};
+            if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)  // a float could not hold it
+                return Error{"key \"" + it.key() + "\" is out of range"};
             out.emplace(it.key(), static_cast<float>(d));
         } else {
             return Error{"key \"" + it.key() + "\" is not a number"};
@@ -125,8 +137,10 @@ Result<SettingMap> FileSettingsStorage::parse(std::string_view text) {
 std::string FileSettingsStorage::format(const SettingMap& values) {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values) {
+        if (!isKnownKey(k)) continue;
         if (const int* i = std::get_if<int>(&v)) j[k] = *i;
-        else j[k] = static_cast<double>(std::get<float>(v));
+        else if (std::isfinite(std::get<float>(v))) j[k] = static_cast<double>(std::get<float>(v));
+        // (an infinite value would be written as null and spoil the whole file)
     }
     return j.dump(2) + "\n";
 }
@@ -136,8 +150,17 @@ SettingMap FileSettingsStorage::load(const std::function<void(std::string_view)>
     bool missing = false;
     const std::string backup = path_ + ".bak";
     if (readFile(path_, text, missing)) {
-        Result<SettingMap> r = parse(text);
-        if (r) return r.value();
+        std::vector<std::string> dropped;
+        Result<SettingMap> r = parse(text, &dropped);
+        if (r) {
+            if (!dropped.empty() && warn) {
+                std::string names;
+                for (const std::string& k : dropped) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+                if (names.size() > 200) names = names.substr(0, 197) + "...";  // one readable line
+                warn(oneLine("settings file " + path_ + ": ignored unknown keys " + names));
+            }
+            return r.value();
+        }
         const std::string bad = path_ + ".bad";
         std::rename(path_.c_str(), bad.c_str());
         std::string from = "defaults";

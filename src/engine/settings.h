@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/result.h"
 
@@ -36,9 +37,13 @@ public:
     Result<void> save(const SettingMap& values) override;
     const std::string& path() const { return path_; }
 
-    // Parses the file format; errors name what is wrong.
-    static Result<SettingMap> parse(std::string_view text);
+    // Parses the file format; errors name what is wrong. Keys the game does not use are left
+    // out (and listed in `dropped` when given): the file holds only known keys and numbers.
+    static Result<SettingMap> parse(std::string_view text, std::vector<std::string>* dropped = nullptr);
+    // The file text of the known keys among `values`.
     static std::string format(const SettingMap& values);
+    // The keys the game stores: "HighS", "stage", "gameSpeed" and the desktop window's.
+    static bool isKnownKey(std::string_view key);
 
 private:
     std::string path_;

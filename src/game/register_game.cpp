@@ -7,6 +7,7 @@ namespace tv {
 
 void registerGame(Registry& r) {
     r.add<config>("config");
+    r.requireField("config", "player");  // a stage without its fighter template cannot respawn
     r.add<stageconfig>("stageconfig");
 }
 

@@ -63,9 +63,11 @@ TEST_P(Steering, MovesUnderTheAxesAndStaysInTheFighterArea) {
     Entity* f = g.find("f");
     g->input.horizontal = c.horizontal;
     g->input.vertical = c.vertical;
-    g.run(1);
+    // look before the frame's removals: the one-frame form is gone once its frame ends
+    g->phases(1.0f / 60.0f);
     EXPECT_NEAR(f->x(), c.end.x, 1e-5);
     EXPECT_NEAR(f->y(), c.end.y, 1e-5);
+    g->finishFrame();
     const std::string form = c.form;
     if (form == "playerScript" || form == "playerScript_two") {
         const BbPlayerScript& pub = form == "playerScript" ? g->bb.playerScript : g->bb.playerScript_two;
@@ -130,9 +132,10 @@ TEST_P(Drag, FollowsAMovingFirstTouchWhenAllowed) {
     second.dx = 100;
     g->input.touches = {t, second};
     g->input.horizontal = c.horizontal;
-    g.run(1);
+    g->phases(1.0f / 60.0f);  // before the one-frame form's removal
     EXPECT_NEAR(f->x(), c.moved.x, 1e-5);
     EXPECT_NEAR(f->y(), c.moved.y, 1e-5);
+    g->finishFrame();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,7 +32,7 @@ bool harmless(const Entity& e) {
 bool isPickup(const Entity& e) {
     for (const auto& b : e.behaviours) {
         const std::string_view n = b->className();
-        if (n == "talvon_shuangpai" || n == "talvon_yueya") return true;
+        if (n == "talvon" || n == "talvon_shuangpai" || n == "talvon_yueya") return true;
     }
     return false;
 }
@@ -123,6 +123,16 @@ std::string Autopilot::decide(const Game& g, Input& in) {
         return {};
     }
 
+    // A safe corner that hits nothing is no way to play: the longer the score stands still, the
+    // harder it pushes under its target.
+    if (g.bb.config.playerScore != lastScore_) {
+        lastScore_ = g.bb.config.playerScore;
+        idleFrames_ = 0;
+    } else {
+        ++idleFrames_;
+    }
+    const float boldness = 1 + std::min(3.0f, static_cast<float>(idleFrames_) / 240.0f);
+
     const Vec3 f3 = fighter->position();
     const Vec2 f{f3.x, f3.y};
     const float myR = std::max(0.3f, extent(*fighter));
@@ -137,20 +147,27 @@ std::string Autopilot::decide(const Game& g, Input& in) {
     for (const Vec2& p : pickups)
         if (p.y < 12 && p.y > -15) goal = p;
 
-    static constexpr std::array<float, 3> kAxis = {-1.0f, 0.0f, 1.0f};
+    // Partial axis values let it line up under a target instead of overshooting by a whole
+    // look-ahead step; only threats that could reach it within the look-ahead are weighed.
+    static constexpr std::array<float, 7> kAxis = {-1.0f, -0.4f, -0.12f, 0.0f, 0.12f, 0.4f, 1.0f};
     static constexpr float kLook[] = {0.05f, 0.12f, 0.2f, 0.3f, 0.45f};
+    std::vector<Threat> near;
+    for (const Threat& th : threats) {
+        const float reach = speed * 0.45f + th.r + 3 + 0.45f * (std::fabs(th.v.x) + std::fabs(th.v.y));
+        if (std::fabs(th.p.x - f.x) < reach && std::fabs(th.p.y - f.y) < reach) near.push_back(th);
+    }
     float bestCost = 1e30f;
     float bestH = 0, bestV = 0;
     for (float h : kAxis)
         for (float v : kAxis) {
-            float cost = 0;
+            float cost = 0.01f * (std::fabs(h) + std::fabs(v));  // ties: the calmer move
             for (float t : kLook) {
                 // hold the move for part of the look-ahead, then stand still
                 const float moveT = std::min(t, 0.2f);
                 Vec2 q{f.x + h * speed * moveT, f.y + v * speed * moveT};
                 q.x = std::clamp(q.x, -22.0f, 22.0f);
                 q.y = std::clamp(q.y, -16.0f, 14.0f);
-                for (const Threat& th : threats) {
+                for (const Threat& th : near) {
                     const float dx = th.p.x + th.v.x * t - q.x;
                     const float dy = th.p.y + th.v.y * t - q.y;
                     const float reach = th.r + myR + 0.6f;
@@ -162,9 +179,11 @@ std::string Autopilot::decide(const Game& g, Input& in) {
                     }
                 }
                 if (t == kLook[2]) {
-                    cost += 0.6f * std::fabs(q.x - goal.x) + 0.4f * std::fabs(q.y - goal.y);
+                    cost += 0.6f * boldness * std::fabs(q.x - goal.x) + 0.4f * std::fabs(q.y - goal.y);
                     if (std::fabs(q.x) > 20) cost += 5;
                     if (q.y > 4) cost += 3 * (q.y - 4);
+                    // the edges and corners leave no way out of a spread: keep some room
+                    cost += 1.5f * std::max(0.0f, std::fabs(q.x) - 16) + 2 * std::max(0.0f, -13.5f - q.y);
                 }
             }
             if (cost < bestCost - 1e-4f) bestCost = cost, bestH = h, bestV = v;

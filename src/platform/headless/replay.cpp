@@ -25,7 +25,7 @@ struct Fnv {
         bytes(&v, sizeof v);
     }
     void str(const std::string& s) {
-        pod(s.size());
+        pod(static_cast<std::uint64_t>(s.size()));  // the same width on 32-bit targets (the browser)
         bytes(s.data(), s.size());
     }
 };
@@ -60,6 +60,15 @@ float unbits(std::uint32_t u) {
     std::memcpy(&f, &u, sizeof f);
     return f;
 }
+// A float's bit pattern as written above: a whole number that fits 32 bits.
+bool isBits(const Json& v) { return v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFu; }
+
+// What a recording can hold is what a game can reach: frame times of a real platform, game
+// speeds and shared values of everyday size. Wilder values are refused rather than played,
+// since they would run the clock past what the game's whole-second counters can hold.
+constexpr float kMaxFrameTime = 10;
+constexpr float kMaxTimeScale = 100;
+constexpr float kMaxSharedValue = 1000;
 
 Json bbJson(const Blackboard& bbc) {
     Blackboard& bb = const_cast<Blackboard&>(bbc);
@@ -82,7 +91,8 @@ bool bbFromJson(Blackboard& bb, const Json& j) {
         const Json& v = j[key];
         void* p = f.access(bb);
         if (f.type == FieldType::Int && v.is_number_integer()) *static_cast<int*>(p) = v.get<int>();
-        else if (f.type == FieldType::Float && v.is_number_unsigned()) *static_cast<float*>(p) = unbits(v.get<std::uint32_t>());
+        else if (f.type == FieldType::Float && isBits(v) && std::fabs(unbits(v.get<std::uint32_t>())) <= kMaxSharedValue)
+            *static_cast<float*>(p) = unbits(v.get<std::uint32_t>());
         else if (f.type == FieldType::Bool && v.is_boolean()) *static_cast<bool*>(p) = v.get<bool>();
         else return false;
     }
@@ -122,7 +132,7 @@ std::uint64_t stateHash(const Game& g) {
         h.pod(e->material.color);
         h.pod(e->active);
     }
-    h.pod(g.pendingRoutines());
+    h.pod(static_cast<std::uint64_t>(g.pendingRoutines()));
     return h.h;
 }
 
@@ -167,6 +177,84 @@ void Recorder::after(const Game& g) {
     out_ << j.dump() << '\n';
 }
 
+Result<ReplayHead> parseReplayHead(std::string_view line) {
+    Json head = Json::parse(line.begin(), line.end(), nullptr, false);
+    if (head.is_discarded() || !head.is_object() || !head.contains("talvonReplay") ||
+        !head["talvonReplay"].is_number_integer() || head["talvonReplay"].get<std::int64_t>() != 1 ||
+        !head.contains("scene") || !head["scene"].is_string())
+        return Error{"not a Talvon recording"};
+    ReplayHead h;
+    h.scene = head["scene"].get<std::string>();
+    if (head.contains("settings") && head["settings"].is_object())
+        for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
+            const Json& v = it.value();
+            if (v.contains("int") && v["int"].is_number_integer()) h.settings[it.key()] = v["int"].get<int>();
+            else if (v.contains("float") && isBits(v["float"]))
+                h.settings[it.key()] = unbits(v["float"].get<std::uint32_t>());
+        }
+    if (!bbFromJson(h.bb, head.contains("blackboard") ? head["blackboard"] : Json::object()))
+        return Error{"blackboard values of the wrong type or out of range"};
+    if (head.contains("timeScale") && isBits(head["timeScale"])) {
+        h.timeScale = unbits(head["timeScale"].get<std::uint32_t>());
+        if (!(*h.timeScale >= 0 && *h.timeScale <= kMaxTimeScale))
+            return Error{"the time scale is not a number from 0 to " + std::to_string(int(kMaxTimeScale))};
+    }
+    return h;
+}
+
+Result<ReplayLine> parseReplayLine(std::string_view line) {
+    Json j = Json::parse(line.begin(), line.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return Error{"not a JSON object"};
+    ReplayLine l;
+    if (j.contains("hash")) {
+        l.isHash = true;
+        l.hash = j["hash"].is_string() ? j["hash"].get<std::string>() : "";
+        return l;
+    }
+    if (!j.contains("dt") || !isBits(j["dt"])) return Error{"a frame line needs \"dt\""};
+    l.dt = unbits(j["dt"].get<std::uint32_t>());
+    if (!(l.dt >= 0 && l.dt <= kMaxFrameTime))
+        return Error{"the frame time is not a number from 0 to " + std::to_string(int(kMaxFrameTime)) + " seconds"};
+    Input& inp = l.input;
+    bool finite = true;
+    auto f = [&](const char* k) {
+        const float v = j.contains(k) && isBits(j[k]) ? unbits(j[k].get<std::uint32_t>()) : 0.0f;
+        finite = finite && std::isfinite(v);
+        return v;
+    };
+    inp.horizontal = f("h");
+    inp.vertical = f("v");
+    inp.fire1 = f("f");
+    auto keys = [&](const char* k, std::vector<std::string>& dst) {
+        if (j.contains(k) && j[k].is_array())
+            for (const Json& s : j[k])
+                if (s.is_string()) dst.push_back(s.get<std::string>());
+    };
+    keys("kh", inp.keysHeld);
+    keys("kd", inp.keysDown);
+    keys("ku", inp.keysUp);
+    if (j.contains("t") && j["t"].is_array())
+        for (const Json& t : j["t"]) {
+            if (!t.is_array() || t.size() != 6) continue;
+            // [finger, x, y, dx, dy, phase], the floats as their bit patterns
+            if (!t[0].is_number_integer() || !t[5].is_string()) return Error{"a touch needs [finger, x, y, dx, dy, phase]"};
+            for (int i = 1; i <= 4; ++i)
+                if (!isBits(t[i])) return Error{"a touch needs [finger, x, y, dx, dy, phase]"};
+            Touch tc;
+            tc.fingerId = t[0].get<int>();
+            tc.x = unbits(t[1].get<std::uint32_t>());
+            tc.y = unbits(t[2].get<std::uint32_t>());
+            tc.dx = unbits(t[3].get<std::uint32_t>());
+            tc.dy = unbits(t[4].get<std::uint32_t>());
+            tc.phase = phaseOf(t[5].get<std::string>());
+            finite = finite && std::isfinite(tc.x) && std::isfinite(tc.y) && std::isfinite(tc.dx) && std::isfinite(tc.dy);
+            inp.touches.push_back(tc);
+        }
+    if (!finite) return Error{"an input value is not a finite number"};
+    l.press = j.contains("p") && j["p"].is_string() ? j["p"].get<std::string>() : "";
+    return l;
+}
+
 ReplayResult runReplay(const std::string& path) {
     ReplayResult r;
     std::ifstream in(path, std::ios::binary);
@@ -181,32 +269,23 @@ ReplayResult runReplay(const std::string& path) {
         r.message = path + ": empty recording";
         return r;
     }
-    Json head = Json::parse(line, nullptr, false);
-    if (head.is_discarded() || !head.is_object() || head.value("talvonReplay", 0) != 1 ||
-        !head.contains("scene") || !head["scene"].is_string()) {
+    Result<ReplayHead> head = parseReplayHead(line);
+    if (!head) {
         r.status = 2;
-        r.message = path + ":1: not a Talvon recording";
+        r.message = path + ":1: " + head.error();
         return r;
     }
     HeadlessAds ads;
     Services services;
     services.ads = &ads;
     Game g(gameRegistry(), BuildList::bundled(), services, std::make_unique<MemorySettingsStorage>());
-    if (head.contains("settings") && head["settings"].is_object())
-        for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
-            const Json& v = it.value();
-            if (v.contains("int") && v["int"].is_number_integer()) g.settings.setInt(it.key(), v["int"].get<int>());
-            else if (v.contains("float") && v["float"].is_number_unsigned())
-                g.settings.setFloat(it.key(), unbits(v["float"].get<std::uint32_t>()));
-        }
-    if (!bbFromJson(g.bb, head.value("blackboard", Json::object()))) {
-        r.status = 2;
-        r.message = path + ":1: blackboard values of the wrong type";
-        return r;
+    for (const auto& [k, v] : head->settings) {
+        if (const int* i = std::get_if<int>(&v)) g.settings.setInt(k, *i);
+        else g.settings.setFloat(k, std::get<float>(v));
     }
-    if (head.contains("timeScale") && head["timeScale"].is_number_unsigned())
-        g.clock.timeScale = unbits(head["timeScale"].get<std::uint32_t>());
-    const std::string scene = head["scene"].get<std::string>();
+    g.bb = head->bb;
+    if (head->timeScale) g.clock.timeScale = *head->timeScale;
+    const std::string& scene = head->scene;
     char* end = nullptr;
     const long n = std::strtol(scene.c_str(), &end, 10);
     Result<void> loaded = !scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(scene);
@@ -219,59 +298,27 @@ ReplayResult runReplay(const std::string& path) {
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
-        Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        Result<ReplayLine> l = parseReplayLine(line);
+        if (!l) {
             r.status = 2;
-            r.message = path + ":" + std::to_string(lineNo) + ": not a JSON object";
+            r.message = path + ":" + std::to_string(lineNo) + ": " + l.error();
             return r;
         }
-        if (j.contains("hash")) {
+        if (l->isHash) {
             ++r.checks;
-            const std::string want = j["hash"].is_string() ? j["hash"].get<std::string>() : "";
             const std::string got = std::to_string(stateHash(g));
             r.lastHash = stateHash(g);
-            if (want != got) {
+            if (l->hash != got) {
                 r.status = 1;
                 r.message = path + ":" + std::to_string(lineNo) + ": state differs at frame " +
-                            std::to_string(g.frameNumber()) + " (recorded hash " + want + ", replayed " + got + ")";
+                            std::to_string(g.frameNumber()) + " (recorded hash " + l->hash + ", replayed " + got + ")";
                 return r;
             }
             continue;
         }
-        if (!j.contains("dt") || !j["dt"].is_number_unsigned()) {
-            r.status = 2;
-            r.message = path + ":" + std::to_string(lineNo) + ": a frame line needs \"dt\"";
-            return r;
-        }
-        Input inp;
-        auto f = [&](const char* k) { return j.contains(k) && j[k].is_number_unsigned() ? unbits(j[k].get<std::uint32_t>()) : 0.0f; };
-        inp.horizontal = f("h");
-        inp.vertical = f("v");
-        inp.fire1 = f("f");
-        auto keys = [&](const char* k, std::vector<std::string>& dst) {
-            if (j.contains(k) && j[k].is_array())
-                for (const Json& s : j[k])
-                    if (s.is_string()) dst.push_back(s.get<std::string>());
-        };
-        keys("kh", inp.keysHeld);
-        keys("kd", inp.keysDown);
-        keys("ku", inp.keysUp);
-        if (j.contains("t") && j["t"].is_array())
-            for (const Json& t : j["t"]) {
-                if (!t.is_array() || t.size() != 6) continue;
-                Touch tc;
-                tc.fingerId = t[0].get<int>();
-                tc.x = unbits(t[1].get<std::uint32_t>());
-                tc.y = unbits(t[2].get<std::uint32_t>());
-                tc.dx = unbits(t[3].get<std::uint32_t>());
-                tc.dy = unbits(t[4].get<std::uint32_t>());
-                tc.phase = phaseOf(t[5].get<std::string>());
-                inp.touches.push_back(tc);
-            }
-        g.input = inp;
-        const std::string press = j.contains("p") && j["p"].is_string() ? j["p"].get<std::string>() : "";
-        g.logic(unbits(j["dt"].get<std::uint32_t>()));
-        g.guiPass(960, 540, {}, press);
+        g.input = l->input;
+        g.logic(l->dt);
+        g.guiPass(960, 540, {}, l->press);
         ++r.frames;
     }
     r.lastHash = stateHash(g);

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/game.h"
 #include "engine/input.h"
@@ -39,6 +41,26 @@ struct ReplayResult {
     std::uint64_t lastHash = 0;
     std::string message;
 };
+
+// The first line of a recording: where play starts and the state before the first frame.
+struct ReplayHead {
+    std::string scene;  // build number or file
+    std::optional<float> timeScale;
+    SettingMap settings;
+    Blackboard bb;  // a fresh blackboard with the recorded values
+};
+// One later line: a frame to run, or the state hash the game must have at that point.
+struct ReplayLine {
+    bool isHash = false;
+    std::string hash;  // "" when the recorded hash is not a string (it then never matches)
+    float dt = 0;
+    Input input;
+    std::string press;
+};
+// Reads the lines of a recording; errors say what is wrong (the caller adds file and line).
+// Nothing in a recording is ever run: it holds numbers, key names and button texts only.
+Result<ReplayHead> parseReplayHead(std::string_view line);
+Result<ReplayLine> parseReplayLine(std::string_view line);
 
 // Plays a recording back headless and checks every recorded hash.
 ReplayResult runReplay(const std::string& path);

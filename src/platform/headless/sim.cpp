@@ -184,7 +184,9 @@ std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
     return out;
 }
 
-Result<std::vector<InputLine>> parseInputScript(std::string_view text, const std::string& label) {
+namespace {
+
+Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std::string& label) {
     std::vector<InputLine> out;
     std::size_t pos = 0;
     int lineNo = 0;
@@ -286,6 +288,14 @@ Result<std::vector<InputLine>> parseInputScript(std::string_view text, const std
         out.push_back(std::move(l));
     }
     return out;
+}
+
+}  // namespace
+
+Result<std::vector<InputLine>> parseInputScript(std::string_view text, const std::string& label) {
+    Result<std::vector<InputLine>> r = parseScriptLines(text, label);
+    if (!r) return Error{oneLine(r.error())};  // it quotes key names and texts of the script
+    return r;
 }
 
 ScriptedInput::ScriptedInput(std::vector<InputLine> lines) : lines_(std::move(lines)) {}

@@ -1,0 +1,264 @@
+#include "platform/sdl/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sdl/assets.h"
+
+namespace tv::sdl {
+
+Mixer::Mixer(Private, Warn warn) : warn_(std::move(warn)) {}
+
+std::unique_ptr<Mixer> Mixer::open(Warn warn) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (warn) warn(std::string("no sound: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (warn) warn(std::string("no sound: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto m = std::make_unique<Mixer>(Private{}, std::move(warn));
+    int freq = 0, ch = 0;
+    Uint16 fmt = 0;
+    if (Mix_QuerySpec(&freq, &fmt, &ch) != 0) {
+        m->freq_ = freq;
+        m->format_ = fmt;
+        m->channels_ = ch;
+    }
+    Mix_AllocateChannels(kChannels);
+    return m;
+}
+
+Mixer::~Mixer() {
+    Mix_HaltChannel(-1);
+    clips_.clear();  // chunks before the device
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int Mixer::volume128(float v) {
+    if (!(v > 0)) return 0;  // also NaN; below 0 is silence
+    return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void Mixer::preload() {
+    for (std::string_view id : effectIds()) clip(std::string(id));
+}
+
+Mixer::Clip* Mixer::clip(const std::string& id) {
+    if (id.empty()) return nullptr;
+    if (auto it = clips_.find(id); it != clips_.end()) return &it->second;
+    if (missing_.count(id)) return nullptr;
+    Sound snd = makeSound(id);
+    if (snd.samples.empty() || snd.channels < 1 || snd.sampleRate < 1) {
+        missing_.insert(id);
+        if (warn_) warn_("no sound clip \"" + id + "\"; it is not played");
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    const int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(snd.channels), snd.sampleRate,
+                                       format_, static_cast<Uint8>(channels_), freq_);
+    if (need < 0) {
+        missing_.insert(id);
+        if (warn_) warn_("cannot convert sound clip \"" + id + "\": " + SDL_GetError());
+        return nullptr;
+    }
+    Clip c;
+    c.music = snd.music;
+    const std::size_t bytes = snd.samples.size() * sizeof(std::int16_t);
+    c.pcm.resize(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(c.pcm.data(), snd.samples.data(), bytes);
+    std::size_t len = bytes;
+    if (need == 1) {
+        cvt.buf = c.pcm.data();
+        cvt.len = static_cast<int>(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            missing_.insert(id);
+            if (warn_) warn_("cannot convert sound clip \"" + id + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        len = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    c.pcm.resize(len);
+    c.pcm.shrink_to_fit();
+    c.chunk.reset(Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(len)));
+    if (!c.chunk) {
+        missing_.insert(id);
+        if (warn_) warn_("cannot load sound clip \"" + id + "\": " + Mix_GetError());
+        return nullptr;
+    }
+    return &clips_.emplace(id, std::move(c)).first->second;
+}
+
+Mixer::Source& Mixer::source(std::uint32_t entity, const Scene& scene) {
+    auto it = sources_.find(entity);
+    if (it != sources_.end()) return it->second;
+    Source s;
+    // a source starts as its scene data set it
+    for (std::uint32_t slot : scene.order())
+        if (const Entity* e = scene.at(slot); e && e->id() == entity) {
+            s.clip = e->audio.clip;
+            s.loop = e->audio.loop;
+            s.volume = e->audio.volume;
+            break;
+        }
+    return sources_.emplace(entity, std::move(s)).first->second;
+}
+
+int Mixer::freeChannel(const std::string& clipId, bool limitCopies) {
+    // forget voices that have finished
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (!voices_[ch].clip.empty() && !voices_[ch].main && !Mix_Playing(ch)) voices_[ch] = {};
+    auto oldest = [&](auto&& pick) {
+        int best = -1;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (pick(voices_[ch]) && (best < 0 || voices_[ch].started < voices_[best].started)) best = ch;
+        return best;
+    };
+    if (limitCopies) {
+        int copies = 0;
+        for (const Voice& v : voices_) copies += !v.main && v.clip == clipId;
+        if (copies >= kMaxCopiesPerClip) {
+            // the newest shot is the one the player hears: the oldest copy gives way
+            const int ch = oldest([&](const Voice& v) { return !v.main && v.clip == clipId; });
+            Mix_HaltChannel(ch);
+            voices_[ch] = {};
+            return ch;
+        }
+    }
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (voices_[ch].clip.empty() && !Mix_Playing(ch)) return ch;
+    const int ch = oldest([](const Voice& v) { return !v.clip.empty() && !v.main; });
+    if (ch >= 0) {
+        Mix_HaltChannel(ch);
+        voices_[ch] = {};
+    }
+    return ch;
+}
+
+void Mixer::stopMain(Source& s) {
+    if (s.channel >= 0) {
+        Voice& v = voices_[s.channel];
+        if (v.main && v.started == s.stamp) {
+            Mix_HaltChannel(s.channel);
+            v = {};
+        }
+    }
+    s.channel = -1;
+    s.paused = false;
+    s.looping = false;
+}
+
+void Mixer::startMain(std::uint32_t entity, Source& s, const std::string& clipId) {
+    stopMain(s);
+    Clip* c = clip(clipId);
+    if (!c) return;
+    const int ch = freeChannel(clipId, false);
+    if (ch < 0) return;
+    // music always loops: the stage tunes are made as seamless loops
+    const bool loop = s.loop || c->music;
+    Mix_Volume(ch, volume128(s.volume));
+    if (Mix_PlayChannel(ch, c->chunk.get(), loop ? -1 : 0) < 0) return;
+    voices_[ch] = {entity, clipId, true, ++counter_};
+    s.channel = ch;
+    s.stamp = counter_;
+    s.looping = loop;
+    s.paused = false;
+}
+
+bool Mixer::owns(const Source& s) const {
+    return s.channel >= 0 && voices_[s.channel].main && voices_[s.channel].started == s.stamp;
+}
+
+void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
+    startedThisStep_.clear();
+    for (const AudioEvent& ev : events) {
+        using A = AudioEvent::Action;
+        if (ev.action == A::Listener) {
+            Mix_MasterVolume(volume128(ev.value));
+            continue;
+        }
+        Source& s = source(ev.entity, scene);
+        switch (ev.action) {
+            case A::Play:
+                s.clip = ev.clip;
+                s.volume = ev.value;
+                if (s.paused && owns(s) && voices_[s.channel].clip == ev.clip) {
+                    // playing a paused source carries on where it stopped
+                    Mix_Volume(s.channel, volume128(s.volume));
+                    Mix_Resume(s.channel);
+                    s.paused = false;
+                } else {
+                    startMain(ev.entity, s, ev.clip);
+                }
+                break;
+            case A::PlayOnce: {
+                Clip* c = clip(ev.clip);
+                if (!c) break;
+                if (c->music) {
+                    // a tune started once still plays as the source's music
+                    const float keep = s.volume;
+                    s.volume = ev.value;
+                    startMain(ev.entity, s, ev.clip);
+                    s.volume = keep;
+                    break;
+                }
+                // many shots in one step sound like one; do not stack copies
+                if (!startedThisStep_.insert(ev.clip).second) break;
+                const int ch = freeChannel(ev.clip, true);
+                if (ch < 0) break;
+                Mix_Volume(ch, volume128(ev.value));
+                if (Mix_PlayChannel(ch, c->chunk.get(), 0) >= 0) voices_[ch] = {ev.entity, ev.clip, false, ++counter_};
+                break;
+            }
+            case A::Stop: stopMain(s); break;
+            case A::Pause:
+                if (owns(s)) {
+                    Mix_Pause(s.channel);
+                    s.paused = true;
+                }
+                break;
+            case A::Volume:
+                s.volume = ev.value;
+                if (owns(s)) Mix_Volume(s.channel, volume128(s.volume));
+                break;
+            case A::Clip:
+                // a new clip ends what the source was playing
+                if (ev.clip != s.clip && owns(s)) stopMain(s);
+                s.clip = ev.clip;
+                break;
+            case A::Loop: s.loop = ev.value != 0; break;
+            case A::Listener: break;
+        }
+    }
+}
+
+void Mixer::update(const Scene& scene) {
+    if (sources_.empty()) return;
+    alive_.clear();
+    for (std::uint32_t slot : scene.order())
+        if (const Entity* e = scene.at(slot)) alive_.insert(e->id());
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        Source& s = it->second;
+        if (!alive_.count(it->first)) {
+            // looping sounds end with their entity; a sound played once may ring out
+            if (s.looping && owns(s)) stopMain(s);
+            else if (owns(s)) voices_[s.channel].main = false;  // now an ordinary voice
+            it = sources_.erase(it);
+            continue;
+        }
+        if (owns(s) && !Mix_Playing(s.channel)) {
+            const std::string clipId = voices_[s.channel].clip;
+            voices_[s.channel] = {};
+            s.channel = -1;
+            // looping was switched on after the sound started: start it again, looping
+            if (s.loop) startMain(it->first, s, clipId);
+        }
+        ++it;
+    }
+}
+
+}  // namespace tv::sdl

@@ -1,0 +1,295 @@
+#include "platform/sdl/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/texture_rect.h"
+
+namespace tv::sdl {
+
+namespace {
+
+// World text elements are this many units tall at scale 1.
+constexpr float kTextWorldHeight = 1.2f;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Moves the edges of a picture window that lie inside the picture half a texel inwards, so
+// filtering does not pick up the neighbouring cell of a sheet.
+void inset(float& a, float& b, int texels) {
+    if (texels <= 0) return;
+    const float h = 0.5f / static_cast<float>(texels);
+    float& lo = a <= b ? a : b;
+    float& hi = a <= b ? b : a;
+    if (hi - lo <= 2 * h) return;
+    if (lo > 0) lo += h;
+    if (hi < 1) hi -= h;
+}
+
+bool tinted(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255; }
+
+void setMods(SDL_Texture* t, SDL_Color c) {
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+}
+
+SDL_FRect toFRect(Rect r) { return {r.x, r.y, r.w, r.h}; }
+
+}  // namespace
+
+SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color color, float u0, float v0,
+                       float u1, float v1) {
+    if (texture != texture_) {
+        flush();
+        texture_ = texture;
+    }
+    // SDL refuses a whole call if any texture coordinate lies outside 0..1
+    u0 = std::clamp(u0, 0.0f, 1.0f);
+    u1 = std::clamp(u1, 0.0f, 1.0f);
+    v0 = std::clamp(v0, 0.0f, 1.0f);
+    v1 = std::clamp(v1, 0.0f, 1.0f);
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back({c[0], color, {u0, v0}});
+    vertices_.push_back({c[1], color, {u1, v0}});
+    vertices_.push_back({c[2], color, {u1, v1}});
+    vertices_.push_back({c[3], color, {u0, v1}});
+    // two triangles sharing an edge: the software renderer turns such pairs back into rectangles
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SpriteBatch::flush() {
+    if (!vertices_.empty() && texture_) {
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+    texture_ = nullptr;
+}
+
+void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out) {
+    out.clear();
+    std::uint32_t index = 0;
+    for (std::uint32_t slot : scene.order()) {
+        const Entity* e = scene.at(slot);
+        ++index;
+        if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) || !e->activeInHierarchy()) continue;
+        out.push_back({e->position().z, e->layer, index, e});
+    }
+    std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.z != b.z) return a.z < b.z;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.index < b.index;
+    });
+}
+
+FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeight) {
+    stats_ = {};
+    batch_.resetStats();
+    const WorldView view{pixelWidth, pixelHeight};
+    collectDrawItems(scene, items_);
+    for (const DrawItem& it : items_) {
+        const Entity& e = *it.entity;
+        if (!e.sprite.empty())
+            if (const SpriteTexture* t = textures_.get(e.sprite)) sprite(e, *t, view);
+        if (e.hasText && !e.text.empty()) textElement(e, view);
+    }
+    batch_.flush();
+    stats_.drawCalls += batch_.drawCalls();
+    return stats_;
+}
+
+void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldView& view) {
+    const Material& m = e.material;
+    const SDL_Color color = toSdlColor(m.color);
+    if (color.a == 0) return;
+    const Vec3 p = e.position();
+    const Quat q = e.rotation();
+    const Vec3 s = e.lossyScale();
+    // the sprite's own axes in world units (any rotation, seen along z), then in pixels
+    const Vec3 ax = q.rotate({t.worldWidth * s.x, 0, 0});
+    const Vec3 ay = q.rotate({0, t.worldHeight * s.y, 0});
+    const float ppu = view.pixelsPerUnit();
+    const PixelPoint c = view.toPixel(p.x, p.y);
+    const float axX = ax.x * ppu, axY = -ax.y * ppu;
+    const float ayX = ay.x * ppu, ayY = -ay.y * ppu;
+    const float hx = (std::fabs(axX) + std::fabs(ayX)) * 0.5f;
+    const float hy = (std::fabs(axY) + std::fabs(ayY)) * 0.5f;
+    if (c.x + hx < 0 || c.x - hx > static_cast<float>(view.pixelWidth) || c.y + hy < 0 ||
+        c.y - hy > static_cast<float>(view.pixelHeight))
+        return;
+    const TexturePieces pieces = texturePieces(m.textureOffset, m.textureScale);
+    // The software renderer draws an upright, unmirrored quad as a plain blit, and an unscaled
+    // blit is many times faster than a scaled one: use a copy of the picture at the drawn size,
+    // on whole pixels.
+    if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 && ayY < 0) {
+        const float cw = std::round(axX), ch = std::round(-ayY);
+        if (const SpriteTexture* st = textures_.sized(e.sprite, static_cast<int>(cw), static_cast<int>(ch), tinted(color))) {
+            const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
+            // SDL turns texture coordinates into whole texels by truncation; a quarter texel
+            // more keeps every edge on the texel it means
+            const float du = 0.25f / static_cast<float>(st->width), dv = 0.25f / static_cast<float>(st->height);
+            for (std::size_t i = 0; i < pieces.count; ++i) {
+                const TexturePiece& pc = pieces.piece[i];
+                const float l = x0 + std::round(pc.x0 * cw), r = x0 + std::round(pc.x1 * cw);
+                const float t = y0 + std::round(pc.y0 * ch), b = y0 + std::round(pc.y1 * ch);
+                if (r <= l || b <= t) continue;
+                const SDL_FPoint corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+                batch_.quad(st->texture.get(), corners, color, pc.u0 + du, pc.v0 + dv, pc.u1 + du, pc.v1 + dv);
+            }
+            ++stats_.sprites;
+            return;
+        }
+    }
+    if (textures_.pixelExact() && pieces.count == 1 && turnedSprite(e, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
+        return;
+    for (std::size_t i = 0; i < pieces.count; ++i) {
+        const TexturePiece& pc = pieces.piece[i];
+        auto at = [&](float fx, float fy) {
+            const float a = fx - 0.5f, b = 0.5f - fy;
+            return SDL_FPoint{c.x + axX * a + ayX * b, c.y + axY * a + ayY * b};
+        };
+        const SDL_FPoint corners[4] = {at(pc.x0, pc.y0), at(pc.x1, pc.y0), at(pc.x1, pc.y1), at(pc.x0, pc.y1)};
+        float u0 = pc.u0, u1 = pc.u1, v0 = pc.v0, v1 = pc.v1;
+        inset(u0, u1, t.width);
+        inset(v0, v1, t.height);
+        batch_.quad(t.texture.get(), corners, color, u0, v0, u1, v1);
+    }
+    ++stats_.sprites;
+}
+
+bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& pc, SDL_Color color,
+                                 PixelPoint c, float axX, float axY, float ayX, float ayY) {
+    // a turned, unmirrored, unsheared quad showing exactly one cell of its picture
+    const float cw = std::hypot(axX, axY), ch = std::hypot(ayX, ayY);
+    if (!(cw >= 1) || !(ch >= 1)) return false;
+    if (std::fabs(axX * ayX + axY * ayY) > 1e-3f * cw * ch || axX * ayY - axY * ayX >= 0) return false;
+    const float fu = pc.u0 * static_cast<float>(t.cellsX), fv = pc.v0 * static_cast<float>(t.cellsY);
+    const float col = std::round(fu), row = std::round(fv);
+    auto near = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    if (!near(fu, col) || !near(fv, row) || !near((pc.u1 - pc.u0) * static_cast<float>(t.cellsX), 1) ||
+        !near((pc.v1 - pc.v0) * static_cast<float>(t.cellsY), 1))
+        return false;
+    const int cell = static_cast<int>(row) * t.cellsX + static_cast<int>(col);
+    const int degrees = static_cast<int>(std::lround(std::atan2(-axY, axX) * 57.29578f));
+    const SpriteTexture* r = textures_.turned(e.sprite, cell, cw, ch, degrees, tinted(color));
+    if (!r) return false;
+    const float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
+    const float l = std::round(c.x - w * 0.5f), top = std::round(c.y - h * 0.5f);
+    const SDL_FPoint corners[4] = {{l, top}, {l + w, top}, {l + w, top + h}, {l, top + h}};
+    const float du = 0.25f / w, dv = 0.25f / h;
+    batch_.quad(r->texture.get(), corners, color, du, dv, 1 + du, 1 + dv);
+    ++stats_.sprites;
+    return true;
+}
+
+void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
+    const Vec3 p = e.position();
+    const float size = view.pixelsPerUnit() * kTextWorldHeight * std::fabs(e.lossyScale().y);
+    const int px = static_cast<int>(std::lround(size));
+    if (px < 1) return;
+    const TextTexture tt = text_.get("", px, e.text, 0, 0);
+    if (!tt.texture) return;
+    batch_.flush();
+    const PixelPoint c = view.toPixel(p.x, p.y);
+    const SDL_FRect dst{c.x - static_cast<float>(tt.width) * 0.5f, c.y - static_cast<float>(tt.height) * 0.5f,
+                        static_cast<float>(tt.width), static_cast<float>(tt.height)};
+    setMods(tt.texture, toSdlColor(e.material.color));
+    SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+    ++stats_.texts;
+    ++stats_.drawCalls;
+}
+
+std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements) {
+    std::vector<std::size_t> order(elements.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return elements[a].depth > elements[b].depth; });
+    return order;
+}
+
+Rect fitRect(Rect r, ScaleMode mode, int width, int height) {
+    if (mode == ScaleMode::StretchToFill || width <= 0 || height <= 0 || r.w <= 0 || r.h <= 0) return r;
+    const float k = std::min(r.w / static_cast<float>(width), r.h / static_cast<float>(height));
+    const float w = static_cast<float>(width) * k, h = static_cast<float>(height) * k;
+    return {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
+}
+
+void GuiRenderer::draw(const std::vector<GuiElement>& elements) {
+    for (std::size_t i : guiDrawOrder(elements)) {
+        const GuiElement& e = elements[i];
+        if (!(e.rect.w > 0) || !(e.rect.h > 0) || e.color.a <= 0) continue;
+        switch (e.kind) {
+            case GuiElement::Kind::Texture: {
+                const SpriteTexture* t = textures_.get(e.text);
+                if (!t) break;
+                const SDL_FRect dst = toFRect(fitRect(e.rect, e.scale, t->width, t->height));
+                setMods(t->texture.get(), toSdlColor(e.color));
+                SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &dst);
+                setMods(t->texture.get(), {255, 255, 255, 255});
+                break;
+            }
+            case GuiElement::Kind::Label:
+                if (!e.style.normal.empty()) background(e.style.normal, e.rect, e.color);
+                text(e, mul(e.style.textColor, e.color));
+                break;
+            case GuiElement::Kind::Button: {
+                const std::string* look = &e.style.normal;
+                if (e.pressed && !e.style.active.empty()) look = &e.style.active;
+                else if (e.hover && !e.style.hover.empty()) look = &e.style.hover;
+                if (!look->empty()) background(*look, e.rect, e.color);
+                text(e, mul(e.hover ? e.style.hoverTextColor : e.style.textColor, e.color));
+                break;
+            }
+        }
+    }
+}
+
+// Backgrounds are 9-sliced: the corners keep their size, the edges and the middle stretch.
+void GuiRenderer::background(const std::string& id, Rect r, Color tint) {
+    const SpriteTexture* t = textures_.get(id);
+    if (!t) return;
+    SDL_Texture* tex = t->texture.get();
+    setMods(tex, toSdlColor(tint));
+    const int b = std::max(1, std::min(t->width, t->height) / 4);
+    const float d = std::min({static_cast<float>(b), r.w * 0.5f, r.h * 0.5f});
+    const int sx[4] = {0, b, t->width - b, t->width};
+    const int sy[4] = {0, b, t->height - b, t->height};
+    const float dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
+    const float dy[4] = {r.y, r.y + d, r.y + r.h - d, r.y + r.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            const SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        }
+    setMods(tex, {255, 255, 255, 255});
+}
+
+void GuiRenderer::text(const GuiElement& e, Color textColor) {
+    if (e.text.empty() || textColor.a <= 0) return;
+    const int size = e.fontSize > 0 ? e.fontSize : kDefaultGuiFontSize;
+    const int a = static_cast<int>(e.style.align);
+    const int h = a % 3 - 1;  // -1 left, 0 centre, 1 right
+    const int v = a / 3 - 1;  // -1 upper, 0 middle, 1 lower
+    const TextTexture tt = text_.get(e.font, size, e.text, static_cast<int>(e.rect.w), h);
+    if (!tt.texture) return;
+    const float w = static_cast<float>(tt.width), ht = static_cast<float>(tt.height);
+    const float x = h < 0 ? e.rect.x : h == 0 ? e.rect.x + (e.rect.w - w) * 0.5f : e.rect.x + e.rect.w - w;
+    const float y = v < 0 ? e.rect.y : v == 0 ? e.rect.y + (e.rect.h - ht) * 0.5f : e.rect.y + e.rect.h - ht;
+    const SDL_Rect clip{static_cast<int>(std::floor(e.rect.x)), static_cast<int>(std::floor(e.rect.y)),
+                        static_cast<int>(std::ceil(e.rect.w)), static_cast<int>(std::ceil(e.rect.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    setMods(tt.texture, toSdlColor(textColor));
+    const SDL_FRect dst{std::round(x), std::round(y), w, ht};
+    SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace tv::sdl

@@ -1,0 +1,97 @@
+// Drawing a frame: the world's sprites and text elements through the orthographic camera, batched
+// into one SDL_RenderGeometry call per run of one texture, then the GUI pass's elements on top.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/gui.h"
+#include "engine/scene.h"
+#include "platform/sdl/camera.h"
+#include "platform/sdl/text.h"
+#include "platform/sdl/texture_rect.h"
+#include "platform/sdl/textures.h"
+
+namespace tv::sdl {
+
+// Collects textured quads and sends each run of one texture to the renderer in one call.
+class SpriteBatch {
+public:
+    explicit SpriteBatch(SDL_Renderer* r) : renderer_(r) {}
+    // Corners in pixels: top-left, top-right, bottom-right, bottom-left; uv in 0..1 of the texture.
+    void quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], SDL_Color color, float u0, float v0,
+              float u1, float v1);
+    void flush();
+    int drawCalls() const { return drawCalls_; }
+    void resetStats() { drawCalls_ = 0; }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int drawCalls_ = 0;
+};
+
+// 0..1 colour channels to 0..255, clamped.
+SDL_Color toSdlColor(Color c);
+
+struct FrameStats {
+    int sprites = 0, texts = 0, drawCalls = 0;
+};
+
+// Everything visible in draw order: z, then layer, then creation order.
+struct DrawItem {
+    float z;
+    int layer;
+    std::uint32_t index;
+    const Entity* entity;
+};
+void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out);
+
+class WorldRenderer {
+public:
+    WorldRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
+        : renderer_(r), textures_(textures), text_(text), batch_(r) {}
+    FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight);
+
+private:
+    void sprite(const Entity& e, const SpriteTexture& t, const WorldView& view);
+    bool turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& piece, SDL_Color color,
+                      PixelPoint centre, float axX, float axY, float ayX, float ayY);
+    void textElement(const Entity& e, const WorldView& view);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    TextCache& text_;
+    SpriteBatch batch_;
+    std::vector<DrawItem> items_;
+    FrameStats stats_;
+};
+
+// The default size of GUI text when a style leaves it at 0.
+inline constexpr int kDefaultGuiFontSize = 16;
+
+// GUI elements in the order they are drawn: by depth, deepest first (lower depth is in front);
+// equal depths keep the order of the pass.
+std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements);
+
+// Where a picture of w x h goes in `r`: the whole rectangle, or the largest centred fit.
+Rect fitRect(Rect r, ScaleMode mode, int width, int height);
+
+class GuiRenderer {
+public:
+    GuiRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
+        : renderer_(r), textures_(textures), text_(text) {}
+    void draw(const std::vector<GuiElement>& elements);
+
+private:
+    void background(const std::string& id, Rect r, Color tint);
+    void text(const GuiElement& e, Color textColor);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    TextCache& text_;
+};
+
+}  // namespace tv::sdl

@@ -1,0 +1,89 @@
+// The mixer plays the audio sources' events on SDL_mixer channels (through SDL's dummy audio
+// driver, so no sound card is needed): loops, pause and resume, voice limits, sources that go away.
+#include <gtest/gtest.h>
+
+#include "../../engine/test_support.h"
+#include "game/register.h"
+#include "platform/sdl/assets.h"
+#include "platform/sdl/mixer.h"
+
+namespace tv::sdl {
+namespace {
+
+class Mixing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveArt()) GTEST_SKIP() << "this build has no procedural sound (TALVON_BUILD_ART=OFF)";
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        mixer = Mixer::open([this](const std::string& w) { warnings.push_back(w); });
+        if (!mixer) GTEST_SKIP() << "no audio device: " << (warnings.empty() ? "" : warnings[0]);
+        g.load(R"({"entities": [
+            {"name": "siren", "audio": {"clip": "alarm", "loop": true, "play": true}},
+            {"name": "gun", "audio": {"volume": 0.5}}]})");
+        step();
+    }
+    void step() { mixer->apply(g->audio.take(), g->scene()); }
+
+    std::vector<std::string> warnings;
+    std::unique_ptr<Mixer> mixer;
+    test::TestGame g{gameRegistry()};
+};
+
+TEST_F(Mixing, SourcePlayingOnCreationLoopsPausesAndResumesOnOneChannel) {
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    AudioSource& siren = g.find("siren")->audio;
+    siren.pause();
+    step();
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    siren.play();  // carries on: no second voice
+    step();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    siren.stop();
+    step();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    siren.play();
+    step();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Mixing, ManyShotsInOneStepAreOneVoiceAndOneClipHasAtMostFourCopies) {
+    AudioSource& gun = g.find("gun")->audio;
+    for (int i = 0; i < 20; ++i) gun.playOneShot("shoot");
+    step();
+    EXPECT_EQ(Mix_Playing(-1), 2);  // the siren and one shot
+    for (int i = 0; i < 10; ++i) {
+        gun.playOneShot("shoot");
+        step();
+    }
+    EXPECT_LE(Mix_Playing(-1), 1 + Mixer::kMaxCopiesPerClip);
+    EXPECT_GE(Mix_Playing(-1), 2);
+    gun.playOneShot("hit");  // another clip still gets a voice
+    step();
+    EXPECT_GE(Mix_Playing(-1), 3);
+}
+
+TEST_F(Mixing, LoopsEndWithTheirEntityAndTheListenerSetsTheMasterVolume) {
+    g->audio.setListenerVolume(0.5f);
+    step();
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+    g->audio.setListenerVolume(1);
+    step();
+    g.load(R"({"entities": []})");  // a new scene: the siren is gone
+    step();
+    mixer->update(g->scene());
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(Mixing, UnknownClipIsSaidOnceAndSkipped) {
+    AudioSource& gun = g.find("gun")->audio;
+    gun.playOneShot("no_such_clip");
+    gun.playOneShot("no_such_clip");
+    step();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no_such_clip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tv::sdl

@@ -1,0 +1,290 @@
+// Drawing through SDL's software renderer into a memory surface (no window): where sprites land,
+// their order, tint, sheet cells and rotation, batching, and the GUI's depth order and text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "../../engine/test_support.h"
+#include "game/register.h"
+#include "platform/sdl/render.h"
+
+namespace tv::sdl {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Picture solid(int w, int h, float worldW, float worldH, std::uint32_t rgba = 0xFFFFFFFFu) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgba.assign(static_cast<std::size_t>(w * h), rgba);
+    p.worldWidth = worldW;
+    p.worldHeight = worldH;
+    return p;
+}
+
+// A 2 x 2 sheet of 2 x 2-pixel cells: red, green on the top row; blue, yellow below.
+Picture sheet() {
+    Picture p = solid(4, 4, 4, 4);
+    const std::uint32_t cells[2][2] = {{0xFF0000FFu, 0x00FF00FFu}, {0x0000FFFFu, 0xFFFF00FFu}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) p.rgba[static_cast<std::size_t>(y * 4 + x)] = cells[y / 2][x / 2];
+    p.cellsX = p.cellsY = 2;
+    return p;
+}
+
+class Canvas : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+    void prepare() {
+        ASSERT_TRUE(surface) << SDL_GetError();
+        ASSERT_TRUE(renderer) << SDL_GetError();
+        textures.add("white", solid(4, 4, 2, 2));
+        textures.add("bar", solid(8, 2, 4, 1));
+        textures.add("cells", sheet());
+    }
+    FrameStats drawWorld(const std::string& entities) {
+        g.load(R"({"entities": [)" + entities + "]}");
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        return world.draw(g->scene(), 960, 540);
+    }
+    Rgba at(float x, float y) {
+        const PixelPoint p = WorldView{960, 540}.toPixel(x, y);
+        return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    Rgba pixel(int x, int y) {
+        Uint8 px[4] = {};
+        const SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer.get(), &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+        return {px[0], px[1], px[2], px[3]};
+    }
+
+    TtfInit ttf;
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGBA32)};
+    RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr};
+    TextureCache textures{renderer.get(), nullptr};
+    TextCache text{renderer.get(), nullptr};
+    WorldRenderer world{renderer.get(), textures, text};
+    GuiRenderer gui{renderer.get(), textures, text};
+    test::TestGame g{gameRegistry()};
+};
+
+// The world is drawn two ways: through copies resampled to the drawn size (what the software
+// renderer uses) and through scaled geometry (what hardware renderers use). Both must agree.
+std::string wayName(const ::testing::TestParamInfo<bool>& i) { return i.param ? "resampledCopies" : "scaledGeometry"; }
+
+class World : public Canvas, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        prepare();
+        textures.setPixelExact(GetParam());
+    }
+};
+
+#define EXPECT_RGB(c, R, G, B)      \
+    do {                            \
+        const Rgba got_ = (c);      \
+        EXPECT_NEAR(got_.r, R, 2);  \
+        EXPECT_NEAR(got_.g, G, 2);  \
+        EXPECT_NEAR(got_.b, B, 2);  \
+    } while (0)
+
+TEST_P(World, SpriteIsDrawnAtItsWorldPlaceAndSizeInItsMaterialColour) {
+    const FrameStats st = drawWorld(R"({"name": "a", "pos": [10, 5], "sprite": "white", "color": [1, 0, 0, 1]},
+        {"name": "hidden", "pos": [-10, -5], "sprite": "white", "active": false},
+        {"name": "nothing", "pos": [-10, 5]})");
+    EXPECT_EQ(st.sprites, 1);
+    EXPECT_RGB(at(10, 5), 255, 0, 0);
+    EXPECT_RGB(at(10.8f, 5.8f), 255, 0, 0);  // the 2 x 2 square reaches 1 unit out
+    EXPECT_RGB(at(11.3f, 5), 0, 0, 0);
+    EXPECT_RGB(at(10, 3.7f), 0, 0, 0);
+    EXPECT_RGB(at(-10, -5), 0, 0, 0);
+}
+
+TEST_P(World, ScaleAndAlphaApply) {
+    drawWorld(R"({"name": "big", "pos": [0, 0], "scale": [3, 1], "sprite": "white", "color": [1, 1, 1, 0.5]})");
+    EXPECT_RGB(at(2.5f, 0), 128, 128, 128);  // 6 units wide now, half covering
+    EXPECT_RGB(at(0, 1.3f), 0, 0, 0);
+}
+
+struct OrderCase {
+    const char* what;
+    std::string entities;
+    int r, g, b;
+};
+class DrawOrder : public Canvas, public ::testing::WithParamInterface<std::tuple<OrderCase, bool>> {
+protected:
+    void SetUp() override {
+        prepare();
+        textures.setPixelExact(std::get<1>(GetParam()));
+    }
+};
+
+TEST_P(DrawOrder, ByZThenLayerThenCreation) {
+    const OrderCase& c = std::get<0>(GetParam());
+    drawWorld(c.entities);
+    SCOPED_TRACE(c.what);
+    EXPECT_RGB(at(0, 0), c.r, c.g, c.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacking, DrawOrder,
+    ::testing::Combine(::testing::Values(
+        OrderCase{"later creation in front",
+                  R"({"name":"r","sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                  0, 255, 0},
+        OrderCase{"higher z in front",
+                  R"({"name":"r","pos":[0,0,1],"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                  255, 0, 0},
+        OrderCase{"higher layer in front",
+                  R"({"name":"r","layer":1,"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                  255, 0, 0},
+        OrderCase{"z before layer",
+                  R"({"name":"r","layer":5,"sprite":"white","color":[1,0,0,1]},{"name":"g","pos":[0,0,1],"sprite":"white","color":[0,1,0,1]})",
+                  0, 255, 0},
+        OrderCase{"children draw with the world",
+                  R"({"name":"p","pos":[0,0,2],"children":[{"name":"c","pos":[0,0,-3],"sprite":"white","color":[1,0,0,1]}]},
+                     {"name":"g","pos":[0,0,0],"sprite":"white","color":[0,1,0,1]})",
+                  0, 255, 0}),
+    ::testing::Bool()));
+
+struct CellCase {
+    int u, v;  // column, row from the top
+    int r, g, b;
+};
+class SheetCells : public Canvas, public ::testing::WithParamInterface<std::tuple<CellCase, bool>> {
+protected:
+    void SetUp() override {
+        prepare();
+        textures.setPixelExact(std::get<1>(GetParam()));
+    }
+};
+
+TEST_P(SheetCells, AnimatorOffsetShowsThatCell) {
+    const CellCase& c = std::get<0>(GetParam());
+    // the animators' formula: offset (u * w, 1 - h - v * h) with w = h = 1/2
+    const float ox = static_cast<float>(c.u) * 0.5f, oy = 1.0f - 0.5f - static_cast<float>(c.v) * 0.5f;
+    drawWorld(R"({"name":"s","sprite":"cells","textureScale":[0.5,0.5],"textureOffset":[)" + std::to_string(ox) +
+              "," + std::to_string(oy) + "]}");
+    EXPECT_RGB(at(0, 0), c.r, c.g, c.b);
+    EXPECT_RGB(at(1.5f, 1.5f), c.r, c.g, c.b);  // the whole 4 x 4 unit quad shows the one cell
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoByTwo, SheetCells,
+                         ::testing::Combine(::testing::Values(CellCase{0, 0, 255, 0, 0}, CellCase{1, 0, 0, 255, 0},
+                                                              CellCase{0, 1, 0, 0, 255}, CellCase{1, 1, 255, 255, 0}),
+                                            ::testing::Bool()));
+
+TEST_P(World, RotationTurnsTheSpriteAboutZ) {
+    drawWorld(R"({"name":"b","sprite":"bar"})");
+    EXPECT_RGB(at(1.5f, 0), 255, 255, 255);
+    EXPECT_RGB(at(0, 1.5f), 0, 0, 0);
+    drawWorld(R"({"name":"b","rotZ":90,"sprite":"bar"})");
+    EXPECT_RGB(at(1.5f, 0), 0, 0, 0);
+    EXPECT_RGB(at(0, 1.5f), 255, 255, 255);
+}
+
+TEST_P(World, OneDrawCallPerRunOfOneTexture) {
+    std::string same, mixed;
+    for (int i = 0; i < 50; ++i) {
+        const std::string pos = R"(,"pos":[)" + std::to_string(i % 10 - 5) + "," + std::to_string(i / 10 - 2) + "]";
+        same += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","sprite":"white")" + pos + "}";
+        mixed += std::string(i ? "," : "") + R"({"name":"m)" + std::to_string(i) + R"(","sprite":")" +
+                 (i % 2 ? "white" : "bar") + "\"" + pos + "}";
+    }
+    const FrameStats a = drawWorld(same);
+    EXPECT_EQ(a.sprites, 50);
+    EXPECT_EQ(a.drawCalls, 1);
+    const FrameStats b = drawWorld(mixed);
+    EXPECT_EQ(b.sprites, 50);
+    EXPECT_EQ(b.drawCalls, 50);
+}
+
+TEST_P(World, TextElementIsDrawnAtItsEntityInItsColour) {
+    if (!text.haveFont()) GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
+    drawWorld(R"({"name": "fps", "pos": [-20, 10], "text": "60.00", "color": [0, 1, 0, 1]})");
+    std::vector<Uint8> px(960 * 540 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4), 0);
+    const PixelPoint c = WorldView{960, 540}.toPixel(-20, 10);
+    int near = 0, far = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x) {
+            const Uint8* p = &px[static_cast<std::size_t>((y * 960 + x) * 4)];
+            if (p[1] < 128) continue;
+            (std::fabs(static_cast<float>(x) - c.x) < 40 && std::fabs(static_cast<float>(y) - c.y) < 15 ? near : far)++;
+        }
+    EXPECT_GT(near, 20);
+    EXPECT_EQ(far, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, World, ::testing::Bool(), wayName);
+
+TEST(GuiOrder, DeeperFirstAndEqualDepthsInPassOrder) {
+    std::vector<GuiElement> es(5);
+    const int depths[] = {0, -1, 5, 0, 5};
+    for (int i = 0; i < 5; ++i) es[static_cast<std::size_t>(i)].depth = depths[i];
+    EXPECT_EQ(guiDrawOrder(es), (std::vector<std::size_t>{2, 4, 0, 3, 1}));
+}
+
+TEST(GuiOrder, ScaleToFitKeepsTheAspectCentred) {
+    EXPECT_EQ(fitRect({0, 0, 200, 100}, ScaleMode::ScaleToFit, 64, 64), (Rect{50, 0, 100, 100}));
+    EXPECT_EQ(fitRect({10, 10, 100, 300}, ScaleMode::ScaleToFit, 50, 100), (Rect{10, 60, 100, 200}));
+    EXPECT_EQ(fitRect({0, 0, 200, 100}, ScaleMode::StretchToFill, 64, 64), (Rect{0, 0, 200, 100}));
+}
+
+TEST_F(Canvas, LowerGuiDepthIsInFrontAndGuiColourTints) {
+    g.load(R"({"entities": []})");
+    Gui& ui = g->gui;
+    ui.beginPass(960, 540, {});
+    ui.depth = -1;
+    ui.color = {0, 1, 0, 1};
+    ui.drawTexture({100, 100, 100, 100}, "white");
+    ui.depth = 0;
+    ui.color = {1, 0, 0, 1};
+    ui.drawTexture({150, 100, 100, 100}, "white");
+    ui.color = {0, 0, 1, 0};  // invisible
+    ui.drawTexture({100, 300, 100, 100}, "white");
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    gui.draw(ui.elements());
+    EXPECT_RGB(pixel(175, 150), 0, 255, 0);  // overlap: the lower depth wins though drawn first
+    EXPECT_RGB(pixel(225, 150), 255, 0, 0);
+    EXPECT_RGB(pixel(150, 350), 0, 0, 0);
+}
+
+TEST_F(Canvas, LabelTextIsDrawnInsideItsRectInTheStyleColour) {
+    if (!text.haveFont()) GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
+    g.load(R"({"entities": []})");
+    GuiSkin skin;
+    skin.label.fontSize = 40;
+    skin.label.textColor = {1, 1, 0, 1};
+    skin.label.align = TextAlign::UpperLeft;
+    Gui& ui = g->gui;
+    ui.beginPass(960, 540, {});
+    ui.skin = &skin;
+    ui.label({100, 100, 300, 60}, "Score: 120");
+    ui.label({0, 0, 0, 0}, "an empty rectangle shows nothing");
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    gui.draw(ui.elements());
+    std::vector<Uint8> px(960 * 540 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4), 0);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x) {
+            const Uint8* c = &px[static_cast<std::size_t>((y * 960 + x) * 4)];
+            const bool lit = c[0] > 128 && c[1] > 128 && c[2] < 64;
+            const bool in = x >= 100 && x < 400 && y >= 100 && y < 160;
+            (in ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace tv::sdl

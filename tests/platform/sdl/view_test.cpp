@@ -1,0 +1,130 @@
+// The world camera's mapping to window pixels, the part of a picture a material's texture offset
+// and scale select, and the frame pacer.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/camera.h"
+#include "platform/sdl/pacing.h"
+#include "platform/sdl/texture_rect.h"
+
+namespace tv::sdl {
+namespace {
+
+struct ViewCase {
+    int w, h;
+    float x, y;    // world
+    float px, py;  // pixels
+};
+class CameraMapping : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(CameraMapping, ShowsTheSameHeightCentredWhateverTheShape) {
+    const ViewCase& c = GetParam();
+    const WorldView v{c.w, c.h};
+    const PixelPoint p = v.toPixel(c.x, c.y);
+    EXPECT_NEAR(p.x, c.px, 1e-3f);
+    EXPECT_NEAR(p.y, c.py, 1e-3f);
+}
+
+// 540 px for 35.4 units: 15.2542 px a unit; 1080 px: 30.5085; 800 px: 22.5989
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CameraMapping,
+    ::testing::Values(ViewCase{960, 540, 0, 0, 480, 270}, ViewCase{960, 540, 0, 17.7f, 480, 0},
+                      ViewCase{960, 540, 0, -17.7f, 480, 540}, ViewCase{960, 540, -22, -16, 144.4068f, 514.0678f},
+                      ViewCase{1920, 1080, 0, 0, 960, 540}, ViewCase{1920, 1080, 10, 5, 1265.0847f, 387.4576f},
+                      ViewCase{1920, 1080, 0, -17.7f, 960, 1080}, ViewCase{800, 800, 0, 17.7f, 400, 0},
+                      ViewCase{800, 800, 17.7f, 0, 800, 400}, ViewCase{800, 800, -22, 14, -97.1751f, 83.6158f}));
+
+TEST(CameraMapping, WiderWindowsShowMoreAtTheSides) {
+    EXPECT_NEAR((WorldView{960, 540}.halfWidth()), 31.4667f, 1e-3f);
+    EXPECT_NEAR((WorldView{1920, 1080}.halfWidth()), 31.4667f, 1e-3f);
+    EXPECT_NEAR((WorldView{800, 800}.halfWidth()), 17.7f, 1e-4f);
+    EXPECT_NEAR((WorldView{540, 960}.halfWidth()), 9.95625f, 1e-4f);
+}
+
+// The sprite-sheet animators set offset (u * w, 1 - h - v * h) for the cell in column u, row v
+// (rows counted from the top) of a sheet of cells w x h in UV.
+Vec2 cellOffset(int u, int v, int cols, int rows) {
+    const float w = 1.0f / static_cast<float>(cols), h = 1.0f / static_cast<float>(rows);
+    return {static_cast<float>(u) * w, 1.0f - h - static_cast<float>(v) * h};
+}
+
+struct CellCase {
+    int u, v, cols, rows, width, height;
+    float x, y, w, h;  // expected pixel rectangle, top-left origin
+};
+class SheetCell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(SheetCell, OffsetAndScaleSelectThatCellCountingRowsFromTheTop) {
+    const CellCase& c = GetParam();
+    const Vec2 scale{1.0f / static_cast<float>(c.cols), 1.0f / static_cast<float>(c.rows)};
+    const TexturePieces ps = texturePieces(cellOffset(c.u, c.v, c.cols, c.rows), scale);
+    ASSERT_EQ(ps.count, 1u);
+    const SourceRect r = sourceRect(cellOffset(c.u, c.v, c.cols, c.rows), scale, c.width, c.height);
+    EXPECT_NEAR(r.x, c.x, 1e-3f);
+    EXPECT_NEAR(r.y, c.y, 1e-3f);
+    EXPECT_NEAR(r.w, c.w, 1e-3f);
+    EXPECT_NEAR(r.h, c.h, 1e-3f);
+    // not mirrored: left to right, top to bottom
+    EXPECT_LT(ps.piece[0].u0, ps.piece[0].u1);
+    EXPECT_LT(ps.piece[0].v0, ps.piece[0].v1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetCell,
+    ::testing::Values(CellCase{0, 0, 4, 4, 384, 384, 0, 0, 96, 96}, CellCase{1, 1, 4, 4, 384, 384, 96, 96, 96, 96},
+                      CellCase{2, 3, 4, 4, 384, 384, 192, 288, 96, 96}, CellCase{3, 0, 4, 4, 384, 384, 288, 0, 96, 96},
+                      CellCase{3, 1, 4, 2, 192, 96, 144, 48, 48, 48}, CellCase{0, 0, 1, 1, 40, 128, 0, 0, 40, 128}));
+
+TEST(SheetCell, AWindowPastTheEdgeWrapsAroundInTwoPieces) {
+    // half a picture to the right: the left half of the quad shows the right half of the picture
+    const TexturePieces ps = texturePieces({0.5f, 0}, {1, 1});
+    ASSERT_EQ(ps.count, 2u);
+    EXPECT_FLOAT_EQ(ps.piece[0].x0, 0);
+    EXPECT_FLOAT_EQ(ps.piece[0].x1, 0.5f);
+    EXPECT_FLOAT_EQ(ps.piece[0].u0, 0.5f);
+    EXPECT_FLOAT_EQ(ps.piece[0].u1, 1);
+    EXPECT_FLOAT_EQ(ps.piece[1].x0, 0.5f);
+    EXPECT_FLOAT_EQ(ps.piece[1].u0, 0);
+    EXPECT_FLOAT_EQ(ps.piece[1].u1, 0.5f);
+    // a scrolling ground a quarter up: the top quarter of the quad shows the bottom of the picture
+    const TexturePieces up = texturePieces({0, 0.25f}, {1, 1});
+    ASSERT_EQ(up.count, 2u);
+    EXPECT_FLOAT_EQ(up.piece[0].y1, 0.25f);
+    EXPECT_FLOAT_EQ(up.piece[0].v0, 0.75f);
+    EXPECT_FLOAT_EQ(up.piece[0].v1, 1);
+    EXPECT_FLOAT_EQ(up.piece[1].v0, 0);
+    EXPECT_FLOAT_EQ(up.piece[1].v1, 0.75f);
+    // repeated twice across
+    EXPECT_EQ(texturePieces({0, 0}, {2, 1}).count, 2u);
+    // a negative scale mirrors
+    const TexturePieces m = texturePieces({1, 0}, {-1, 1});
+    ASSERT_EQ(m.count, 1u);
+    EXPECT_FLOAT_EQ(m.piece[0].u0, 1);
+    EXPECT_FLOAT_EQ(m.piece[0].u1, 0);
+}
+
+struct PaceCase {
+    const char* what;
+    std::vector<double> elapsed;
+    std::vector<int> steps;
+};
+class Pacing : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(Pacing, RunsFixedStepsOfRealTime) {
+    FramePacer p;
+    std::vector<int> got;
+    for (double e : GetParam().elapsed) got.push_back(p.advance(e));
+    EXPECT_EQ(got, GetParam().steps) << GetParam().what;
+}
+
+constexpr double kS = 1.0 / 60;
+INSTANTIATE_TEST_SUITE_P(
+    Displays, Pacing,
+    ::testing::Values(PaceCase{"60 Hz display", {kS, kS, kS}, {1, 1, 1}},
+                      PaceCase{"60 Hz with jitter", {kS * 1.03, kS * 0.97, kS * 1.04}, {1, 1, 1}},
+                      PaceCase{"120 Hz display", {kS / 2, kS / 2, kS / 2, kS / 2}, {0, 1, 0, 1}},
+                      PaceCase{"30 Hz display", {kS * 2, kS * 2}, {2, 2}},
+                      PaceCase{"a stall catches up 3 steps and drops the rest", {kS, 1.01, kS, kS}, {1, 3, 1, 1}},
+                      PaceCase{"no time, no step", {0, -1, kS}, {0, 0, 1}}));
+
+}  // namespace
+}  // namespace tv::sdl
