@@ -1,8 +1,11 @@
 // The talvon program: play the game, run the headless simulator, or check scene files.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 #include "engine/game.h"
 #include "engine/loader.h"
@@ -12,6 +15,7 @@
 #include "platform/headless/replay.h"
 #if TALVON_HAVE_SDL
 #include "platform/sdl/play.h"
+#include "platform/sdl/snapshot.h"
 #endif
 
 namespace {
@@ -82,6 +86,12 @@ int main(int argc, char** argv) {
     app.add_option("--minutes", minutes, "Game time the headless demo plays (default 5)");
     app.add_option("--record", recordFile, "With --headless --autopilot: write a replay of the run here");
     app.add_option("--replay", replayFile, "Play a recorded replay back headless and check its state hashes");
+    std::string shotsFolder;
+    float shotsScale = 1.0f;
+    app.add_option("--shots", shotsFolder,
+                   "With --headless --autopilot: save the demo's screenshots here (default: a new temporary folder)");
+    app.add_option("--shots-scale", shotsScale, "With --shots: shrink the 960x540 pictures by this factor (0.1 to 1)")
+        ->check(CLI::Range(0.1f, 1.0f));
     app.add_option("--set", playSets, "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
 
     tv::SimOptions sim;
@@ -150,6 +160,29 @@ int main(int argc, char** argv) {
         d.sets = playSets;
         std::cout << "talvon: " << why << "; the autopilot plays " << minutes
                   << " minutes of game time from scene " << playScene << " as fast as it can" << std::endl;
+#if TALVON_HAVE_SDL
+        std::unique_ptr<tv::sdl::Snapshotter> camera;
+        std::string folder = shotsFolder;
+        if (folder.empty()) {
+            std::error_code ec;
+            std::string tmpl = (std::filesystem::temp_directory_path(ec) / "talvon-demo-XXXXXX").string();
+            if (!ec && ::mkdtemp(tmpl.data())) folder = tmpl;
+        } else {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (ec) std::cerr << "talvon: cannot make the folder " << folder << ": " << ec.message() << "\n";
+        }
+        if (!folder.empty())
+            camera = tv::sdl::Snapshotter::open(960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
+        if (camera) {
+            std::cout << "talvon: screenshots go to " << folder << std::endl;
+            d.screenshot = [&camera, folder, shotsScale](tv::Game& g, const std::string& label) {
+                const std::string path = folder + "/" + label + ".png";
+                const std::string e = camera->save(g, path, shotsScale);
+                if (!e.empty()) std::cerr << "talvon: screenshot not saved to " << path << ": " << e << "\n";
+            };
+        }
+#endif
         return tv::runDemo(d, std::cout);
     };
     if (headless && autopilot) return runAutopilotDemo("headless demo");

@@ -1,6 +1,7 @@
 #include "platform/headless/demo.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 
@@ -41,7 +42,13 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     const float dt = 1.0f / 60.0f;
     double realGame = 0;  // real seconds of play at 1/60 s per frame
     int lastScene = g.scene().buildNumber();
-    std::uint64_t shotAt = 0;
+    std::uint64_t shotAt = 150;  // a picture once a scene has faded in
+    int shots = 0;
+    auto shoot = [&](const std::string& what) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d-", ++shots);
+        o.screenshot(g, n + what);
+    };
     out << std::fixed << std::setprecision(1);
     out << "demo: scene " << lastScene << " at 0.0 s\n";
     while (realGame < limit) {
@@ -59,15 +66,15 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
             sum.scenes.push_back(lastScene);
             out << "demo: scene " << lastScene << " at " << realGame << " s, score " << g.bb.config.playerScore
                 << ", best " << g.bb.config.HighS << ", lives " << g.bb.config.playerNum << "\n";
-            shotAt = sum.frames + 240;  // a picture once the scene has faded in
+            shotAt = sum.frames + 150;
         }
-        if (o.screenshot && sum.frames == shotAt) o.screenshot(g, "scene" + std::to_string(lastScene));
+        if (o.screenshot && sum.frames == shotAt) shoot("scene" + std::to_string(lastScene));
         if (!g.sceneError().empty()) {
             out << "demo: " << g.sceneError() << "\n";
             return 1;
         }
     }
-    if (o.screenshot) o.screenshot(g, "end");
+    if (o.screenshot) shoot("end");
     sum.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sum.gameSeconds = g.clock.time();
     sum.score = g.bb.config.playerScore;

@@ -15,8 +15,8 @@ struct DemoOptions {
     std::string scene = "0";     // where to start (build number or file)
     std::string record;          // write a replay here ("" = none)
     std::vector<std::string> sets;  // owner.field=VALUE before the start
-    // Called now and then (on the first frames of a scene, at the end) to save a picture of the
-    // game; the SDL layer provides it when it can render offscreen.
+    // Called 2.5 s into each scene and at the end to save a picture of the game, with a
+    // label such as "03-scene4" (numbered in the order taken); the SDL layer provides it.
     std::function<void(Game&, const std::string& label)> screenshot;
 };
 
