@@ -85,6 +85,11 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
         saves += static_cast<int>(acks.size()) - 1;
         const int old = acks.back();
 
+        if (!fs::exists(path)) {
+            // only a writer killed before its first save finished leaves no file at all
+            ASSERT_EQ(acks.size(), 1u) << "round " << round << ": no file after " << acks.size() - 1 << " saves";
+            continue;
+        }
         const std::string text = readText(path);
         Result<SettingMap> r = FileSettingsStorage::parse(text);
         ASSERT_TRUE(r.ok()) << "round " << round << ": " << r.error() << "\n" << text;
