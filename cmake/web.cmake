@@ -44,9 +44,12 @@ file(GLOB_RECURSE ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/art/*.cp
 add_library(tv_art STATIC ${ART_SOURCES})
 target_link_libraries(tv_art PUBLIC tv_engine)
 
-# From the headless platform: the state hash and replays, and the dump the tests read.
+# From the headless platform: the state hash and replays, the dump the tests read, and the
+# autopilot for the attract mode.
 set(TALVON_WEB_HEADLESS ${CMAKE_SOURCE_DIR}/src/platform/headless/replay.cpp
-                        ${CMAKE_SOURCE_DIR}/src/platform/headless/sim.cpp)
+                        ${CMAKE_SOURCE_DIR}/src/platform/headless/sim.cpp
+                        ${CMAKE_SOURCE_DIR}/src/platform/headless/autopilot.cpp
+                        ${CMAKE_SOURCE_DIR}/src/platform/headless/attract.cpp)
 add_library(tv_headless STATIC ${TALVON_WEB_HEADLESS})
 target_link_libraries(tv_headless PUBLIC tv_game)
 # WASI's libc leaves out mkdtemp, which the simulator's temporary settings folder uses.

@@ -242,6 +242,27 @@ try {
     note('title check skipped: the build list has no scene 2 yet');
   }
 
+  // 1a. The attract mode: the title left alone plays a stage by itself; a touch brings it back.
+  if (haveTitle) {
+    const page = await openPage(`${base}/?attract=1`, 'attract');
+    const cdp = await browser.newCDPSession(page);
+    await waitFor(page, 'the title (scene 2)', (d) => d.scene === 2, 60000);
+    await page.waitForFunction(() => window.talvon.attract(), null, { timeout: 15000 }).catch(() => null);
+    const on = await page.evaluate(() => window.talvon.attract());
+    const caption = (await page.evaluate(() => window.talvon.gui())).some((e) => /DEMO PLAY/.test(e.t || ''));
+    check('attract: the idle title plays a stage by itself, saying so', on && caption, `attract ${on}, caption ${caption}`);
+    await frames(page, 30);
+    await touch(cdp, 'touchStart', [{ x: 200, y: 200 }]);
+    await frames(page, 3);
+    await touch(cdp, 'touchEnd', []);
+    await frames(page, 3);
+    const off = await page.evaluate(() => window.talvon.attract());
+    const back = await dump(page);
+    check('attract: a touch brings the title back as it was', !off && back.scene === 2,
+          `attract ${off}, scene ${back.scene}`);
+    await page.close();
+  }
+
   // 1b. The game-over screen's ad offer shows the house ad, which can be skipped.
   if (typeof (buildList.scenes || [])[16] === 'string') {
     const page = await openPage(`${base}/?scene=16`, 'game over');

@@ -97,7 +97,9 @@ async function boot() {
     showAd: (placement) => showHouseAd(document.body, placement, (r) => core.adResult(r)),
   };
   core = await Core.load('talvon.wasm', hooks, fs);
-  const error = core.create({ scene, settings: readSettings(), record: params.get('record') === '1' });
+  // ?attract=SECONDS: how long the title waits without input before the attract mode plays
+  const attractAfter = Number(params.get('attract')) > 0 ? Number(params.get('attract')) : 30;
+  const error = core.create({ scene, settings: readSettings(), record: params.get('record') === '1', attractAfter });
   if (error) console.error(`talvon: ${error}`);
 
   measure();
@@ -196,6 +198,7 @@ async function boot() {
     stats,
     layout: () => ({ ...layout, cssWidth: stage.getBoundingClientRect().width, cssHeight: stage.getBoundingClientRect().height }),
     gui: () => (report ? report.gui : []),
+    attract: () => !!(report && report.attract),
     hash: () => core.hash(),
     timeScale: () => core.timeScale(),
     recording: () => core.recording(),

@@ -65,6 +65,10 @@ WebApp::WebApp(std::string_view configText) {
     std::string scene = "0";
     if (cfg.contains("scene") && cfg["scene"].is_string()) scene = cfg["scene"].get<std::string>();
     const std::string stored = cfg.contains("settings") ? cfg["settings"].dump() : "";
+    if (cfg.contains("attractAfter") && cfg["attractAfter"].is_number()) {
+        const double s = cfg["attractAfter"].get<double>();
+        if (std::isfinite(s) && s > 0) attract_ = AttractMode({.idleSeconds = s});
+    }
 
     Services services;
     services.ads = &ads_;
@@ -119,10 +123,29 @@ void WebApp::setInput(std::string_view text) {
         pointer_.pressed = p.value("pressed", false);
         pointer_.released = p.value("released", false);
     }
+    const bool steering = std::fabs(in.horizontal) > 0.2f || std::fabs(in.vertical) > 0.2f;
+    if (steering || in.fire1 != 0 || !in.keysHeld.empty() || !in.keysDown.empty() || !in.touches.empty() ||
+        pointer_.down || pointer_.pressed)
+        inputSeen_ = true;
 }
 
 int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int worldHeight) {
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    const bool input = inputSeen_;
+    inputSeen_ = false;
+    if (attract_.update(*game_, dt, input)) {
+        // the title stands still behind the attract mode and keeps its music
+        Game& a = *attract_.game();
+        attract_.step(dt, guiWidth > 0 ? guiWidth : 1, guiHeight > 0 ? guiHeight : 1);
+        std::string texts;
+        buildQuads(a.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
+        report_ = "{\"gui\":" + guiJson(a.gui.elements(), textures_) + ",\"texts\":" + texts +
+                  ",\"audio\":" + audio_.json(game_->scene(), {}) + ",\"scene\":" +
+                  std::to_string(game_->scene().buildNumber()) + ",\"timeScale\":" +
+                  Json(game_->clock.timeScale).dump() + ",\"textures\":" + std::to_string(textures_.size()) +
+                  ",\"error\":\"\",\"attract\":true}";
+        return static_cast<int>(quads_.size() / kQuadFloats);
+    }
     Game& g = *game_;
     const Input used = g.input;  // what the recording must replay for this frame
     g.logic(dt);
@@ -142,7 +165,7 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
               ",\"audio\":" + audio_.json(g.scene(), g.audio.take()) + ",\"scene\":" +
               std::to_string(g.scene().buildNumber()) + ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
               ",\"textures\":" + std::to_string(textures_.size()) + ",\"error\":" +
-              Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+              Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"attract\":false}";
     return static_cast<int>(quads_.size() / kQuadFloats);
 }
 

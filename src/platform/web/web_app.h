@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "platform/headless/attract.h"
 #include "platform/headless/replay.h"
 #include "platform/web/frame_out.h"
 #include "platform/web/house_ads.h"
@@ -18,7 +19,8 @@ namespace tv::web {
 class WebApp {
 public:
     // `config`: {"scene": build number or file in the page's file system, "settings": the
-    // localStorage items, "record": write a replay of the live game}.
+    // localStorage items, "record": write a replay of the live game, "attractAfter": seconds on
+    // the title without input before the attract mode plays (default 30)}.
     explicit WebApp(std::string_view config);
     ~WebApp();
     WebApp(const WebApp&) = delete;
@@ -34,7 +36,8 @@ public:
     int frame(float dt, int guiWidth, int guiHeight, int worldWidth, int worldHeight);
 
     const std::vector<float>& quads() const { return quads_; }
-    // {"gui": [...], "texts": [...], "audio": [...], "scene": n, "timeScale": x, "error": "..."}
+    // {"gui": [...], "texts": [...], "audio": [...], "scene": n, "timeScale": x, "error": "...",
+    //  "attract": whether the attract mode's game is what is shown}
     const std::string& report() const { return report_; }
 
     // The simulator's dump line of the current state (for tests).
@@ -63,6 +66,8 @@ private:
     std::vector<float> quads_;
     std::string report_;
     GuiPointer pointer_;
+    AttractMode attract_;
+    bool inputSeen_ = false;  // the player did something since the last frame
 };
 
 }  // namespace tv::web
