@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     double minutes = 5;
     std::string recordFile, replayFile;
     std::vector<std::string> playSets;
+    double attractAfter = 30;
+    app.add_option("--attract-after", attractAfter,
+                   "Seconds on the title without input before the attract mode plays (0: never; default 30)")
+        ->check(CLI::Range(0.0, 86400.0));
     app.add_flag("--autopilot", autopilot, "With --headless: the autopilot plays the game (the headless demo)");
     app.add_option("--minutes", minutes, "Game time the headless demo plays (default 5)");
     app.add_option("--record", recordFile, "With --headless --autopilot: write a replay of the run here");
@@ -196,6 +200,7 @@ int main(int argc, char** argv) {
     play.dumpEvery = playDumpEvery;
     play.settingsFile = playSettings;
     play.unpaced = playUnpaced;
+    play.attractAfter = attractAfter;
     const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
     if (status == tv::sdl::kNoDisplay && playScreenshot.empty()) return runAutopilotDemo("no display");
     return status;

@@ -238,12 +238,22 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: padButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN); return Hotkey::None;
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; the pad's events carry its instance id
+            if (!SDL_IsGameController(e.cdevice.which)) return Hotkey::None;
+            ControllerPtr pad(SDL_GameControllerOpen(e.cdevice.which));
+            if (!pad) return Hotkey::None;
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
+            open_.try_emplace(id, std::move(pad));  // reported twice: the extra reference closes
+            return Hotkey::None;
+        }
         case SDL_CONTROLLERDEVICEREMOVED: {
             auto it = pads_.find(e.cdevice.which);
             if (it != pads_.end()) {
                 if (it->second.start) release(kPauseKey);
                 pads_.erase(it);
             }
+            open_.erase(e.cdevice.which);
             return Hotkey::None;
         }
         case SDL_WINDOWEVENT:

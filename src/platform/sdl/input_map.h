@@ -12,6 +12,7 @@
 
 #include "engine/gui.h"
 #include "engine/input.h"
+#include "platform/sdl/handles.h"
 
 namespace tv::sdl {
 
@@ -27,6 +28,7 @@ float stickValue(Sint16 raw);
 // Readings inside the dead zone give 0; the rest is rescaled so that full deflection is still 1.
 float applyDeadZone(float value, float deadZone);
 
+// Holds the controllers it opened: end it before SDL's game controller subsystem.
 class InputMapper {
 public:
     static constexpr float kDeadZone = 0.25f;
@@ -35,6 +37,8 @@ public:
     void setScreen(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
 
     // Takes one event. Hotkeys are not passed to the game and are returned for the platform.
+    // A controller reported added is opened here (SDL reports the ones present at start too) and
+    // closed again when it is removed: only an open controller sends its events.
     Hotkey handle(const SDL_Event& e);
 
     // The window lost the keyboard: everything held is let go, touches are cancelled, and when
@@ -49,7 +53,8 @@ public:
     // and releases since the previous pass.
     GuiPointer takePointer();
 
-    std::size_t controllers() const { return pads_.size(); }
+    std::size_t controllers() const { return pads_.size(); }  // that have sent input
+    std::size_t connected() const { return open_.size(); }    // opened and not removed
 
 private:
     struct TouchState {
@@ -88,6 +93,7 @@ private:
     std::vector<std::string> down_, up_;
 
     std::map<SDL_JoystickID, Pad> pads_;
+    std::map<SDL_JoystickID, ControllerPtr> open_;
     std::vector<TouchState> touches_;
 
     GuiPointer pointer_;

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
 
 #include "engine/game.h"
 #include "game/register.h"
+#include "platform/headless/attract.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/input_map.h"
@@ -56,7 +56,6 @@ struct Session {
     std::unique_ptr<TextCache> text;
     std::unique_ptr<WorldRenderer> world;
     std::unique_ptr<GuiRenderer> gui;
-    std::map<SDL_JoystickID, ControllerPtr> pads;
     bool vsync = false;
     int pixelW = kDefaultWidth, pixelH = kDefaultHeight;
     int displayHz = 0;
@@ -77,6 +76,21 @@ struct Session {
         gui->draw(game.gui.elements());
     }
 };
+
+// Whether an event is the player doing something (which ends or postpones the attract mode).
+// The picture and fullscreen keys are not: they may be wanted of the attract mode itself.
+bool isPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN: return hotkeyFor(e.key) == Hotkey::None;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: return true;
+        case SDL_MOUSEMOTION: return e.motion.xrel != 0 || e.motion.yrel != 0;
+        case SDL_CONTROLLERAXISMOTION: return e.caxis.value > 16000 || e.caxis.value < -16000;
+        default: return false;
+    }
+}
 
 bool isFullscreen(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
@@ -246,11 +260,17 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     double deadline = last;
     bool running = true;
     bool shotWanted = false;
+    AttractOptions attractOptions;
+    attractOptions.idleSeconds = o.attractAfter > 0 ? o.attractAfter : 1e300;
+    AttractMode attract(attractOptions);
+    double lastDrawn = last;
     const float step = static_cast<float>(FramePacer::kStep);
 
     while (running) {
         SDL_Event ev;
+        bool playerInput = false;
         while (SDL_PollEvent(&ev)) {
+            playerInput = playerInput || isPlayerInput(ev);
             switch (ev.type) {
                 case SDL_QUIT: running = false; break;
                 case SDL_WINDOWEVENT:
@@ -265,19 +285,6 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                         input.handle(ev);
                     }
                     break;
-                case SDL_CONTROLLERDEVICEADDED:
-                    if (SDL_IsGameController(ev.cdevice.which)) {
-                        ControllerPtr pad(SDL_GameControllerOpen(ev.cdevice.which));
-                        if (pad) {
-                            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
-                            s.pads[id] = std::move(pad);
-                        }
-                    }
-                    break;
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    input.handle(ev);
-                    s.pads.erase(ev.cdevice.which);
-                    break;
                 default:
                     switch (input.handle(ev)) {
                         case Hotkey::ToggleFullscreen: toggleFullscreen(); break;
@@ -290,7 +297,19 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         const double t = now();
         const int due = unpaced ? 1 : pacer.advance(t - last);
         last = t;
-        for (int i = 0; i < due && running; ++i) {
+        const bool wasAttract = attract.active();
+        if (attract.update(game, t - lastDrawn, playerInput)) {
+            if (!wasAttract) out << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
+        } else if (wasAttract) {
+            out << "talvon: attract mode ends" << std::endl;
+        }
+        lastDrawn = t;
+        // the title stands still behind the attract mode and keeps its music
+        for (int i = 0; attract.active() && i < due && running; ++i) {
+            attract.step(step, s.pixelW, s.pixelH);
+            if (o.frames && ++steps >= o.frames) running = false;
+        }
+        for (int i = 0; !attract.active() && i < due && running; ++i) {
             input.fill(game.input);
             game.logic(step);
             ++steps;
@@ -302,10 +321,12 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
             }
             if (o.frames && steps >= o.frames) running = false;
         }
-        // one GUI pass per drawn frame
-        game.guiPass(s.pixelW, s.pixelH, input.takePointer());
+        // one GUI pass per drawn frame (the attract game has one per step)
+        const GuiPointer pointer = input.takePointer();
+        if (!attract.active()) game.guiPass(s.pixelW, s.pixelH, pointer);
         if (mixer) mixer->update(game.scene());
-        s.draw(game);
+        const Game& shown = attract.active() ? *attract.game() : game;
+        s.draw(shown);
         s.text->endFrame();
         s.textures->endFrame();
         if (shotWanted) {
@@ -339,7 +360,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (dump.is_open() && dumpedAt != steps) writeDump();
     if (!o.screenshot.empty()) {
         // the state of the last frame, drawn once more and read back before it is shown
-        s.draw(game);
+        s.draw(attract.active() ? *attract.game() : game);
         const std::string e = savePng(s.renderer.get(), o.screenshot);
         if (!e.empty()) {
             err << "talvon: screenshot not saved to " << o.screenshot << ": " << e << "\n";

@@ -18,6 +18,7 @@ struct PlayOptions {
     std::uint64_t dumpEvery = 0;    // a line after every N-th step (0: only the last)
     std::string settingsFile;       // "" = settings.json in the user's data folder
     bool unpaced = false;           // one step per drawn frame, as fast as possible
+    double attractAfter = 30;       // seconds on the title without input before the attract mode (0: never)
 };
 
 // Exit status of runPlay when no window can be opened at all (no display).

@@ -1,6 +1,8 @@
 // The game in a real window: under its own Xvfb (unless a display is given), the program runs a
-// fixture stage while xdotool presses keys and drags the mouse; the state dump and an F12
-// screenshot show that the fighter moved and fired and that the HUD text is drawn.
+// fixture stage while xdotool presses keys, drags the mouse and resizes the window. The state dump,
+// F12 screenshots, the settings file and the sound SDL's disk audio driver writes show that the
+// fighter moved and fired, that the HUD and the world are drawn at the window's size, and that the
+// stage tune and the gun are heard.
 // Exits 77 (skipped for ctest) when Xvfb or xdotool is missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,12 +13,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sdl/assets.h"
 #include "platform/sdl/handles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -51,8 +60,13 @@ public:
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        // the test's own settings replace the ones inherited (the first of two equal names wins)
+        auto name = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                             [&](const std::string& x) { return name(x) == name(*e); }))
+                envStore.emplace_back(*e);
         for (const std::string& e : extraEnv) envStore.push_back(e);
         std::vector<char*> env;
         for (std::string& e : envStore) env.push_back(e.data());
@@ -79,6 +93,13 @@ public:
             return false;
         }
         return true;
+    }
+    // Waits up to `limit` for the process to end by itself; its exit status, -1 if it did not end.
+    int wait(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        if (pid_ > 0) return -1;
+        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
     }
     // Sends SIGTERM and waits up to `patience`; returns the exit status (-1 when it had to be killed).
     int stop(std::chrono::milliseconds patience = 5000ms) {
@@ -203,40 +224,119 @@ public:
     void xdo(const std::string& args) { run(display, "xdotool " + args); }
 };
 
-TEST(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
-    const std::string xdotool = findProgram("xdotool");
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it); window test skipped";
-    Game g;
-    Child server;
-    const char* given = std::getenv("DISPLAY");
-    if (given && *given) {
-        g.display = given;
-    } else {
-        const std::string xvfb = findProgram("Xvfb");
-        if (xvfb.empty()) GTEST_SKIP() << "no DISPLAY and Xvfb is not installed (scripts/bootstrap installs it); window test skipped";
-        std::optional<std::string> d = startXvfb(xvfb, server);
-        ASSERT_TRUE(d) << "Xvfb did not start";
-        g.display = *d;
+// A PNG the game saved, as RGBA pixels (null when it cannot be read).
+tv::sdl::SurfacePtr loadPicture(const std::string& path) {
+    const tv::sdl::SurfacePtr raw(IMG_Load(path.c_str()));
+    if (!raw) return nullptr;
+    return tv::sdl::SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// Pixels of a rectangle (clipped to the picture) whose red + green + blue exceed `minSum`.
+int litPixels(const SDL_Surface* img, int x0, int y0, int w, int h, int minSum = 300) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img->h, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(img->w, x0 + w); ++x) {
+            const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
+            n += (p[0] + p[1] + p[2]) > minSum;
+        }
+    return n;
+}
+
+// The first F12 picture under the data folder, waiting up to 5 s for it to be saved.
+std::string waitForScreenshot(const std::string& data) {
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(50ms);
+        std::error_code ec;
+        if (fs::exists(data, ec))
+            for (const auto& f : fs::recursive_directory_iterator(data, ec))
+                if (f.path().extension() == ".png") {
+                    std::this_thread::sleep_for(200ms);  // let the file be complete
+                    return f.path();
+                }
+    }
+    return {};
+}
+
+// Where the world camera puts a point on a window of the given pixel size: a 35.4-unit-tall view
+// centred on the origin.
+Pos toPixel(Pos world, int width, int height) {
+    const float ppu = static_cast<float>(height) / 35.4f;
+    return {static_cast<float>(width) / 2 + world.x * ppu, static_cast<float>(height) / 2 - world.y * ppu};
+}
+
+// Each test runs the game on a display of its own (or the one given) with a fresh data folder,
+// settings file and state dump.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (findProgram("xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it); window test skipped";
+        const char* given = std::getenv("DISPLAY");
+        if (given && *given) {
+            g.display = given;
+        } else {
+            const std::string xvfb = findProgram("Xvfb");
+            if (xvfb.empty())
+                GTEST_SKIP() << "no DISPLAY and Xvfb is not installed (scripts/bootstrap installs it); "
+                                "window test skipped";
+            std::optional<std::string> d = startXvfb(xvfb, server);
+            ASSERT_TRUE(d) << "Xvfb did not start";
+            g.display = *d;
+        }
+        char tmpl[] = "/tmp/talvon-window-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl));
+        g.dir = tmpl;
+        g.dumpFile = g.dir + "/dump.jsonl";
+        settings = g.dir + "/settings.json";
+        data = g.dir + "/data";
     }
 
-    char tmpl[] = "/tmp/talvon-window-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    g.dir = tmpl;
-    g.dumpFile = g.dir + "/dump.jsonl";
-    const std::string settings = g.dir + "/settings.json";
-    const std::string data = g.dir + "/data";
-    g.process = Child({TALVON_BINARY, "--scene", std::string(TALVON_PLATFORM_FIXTURES) + "/window_stage.json",
-                       "--settings-file", settings, "--dump", g.dumpFile, "--dump-every", "3", "--frames", "7200"},
-                      {"DISPLAY=" + g.display, "XDG_DATA_HOME=" + data, "SDL_AUDIODRIVER=dummy",
-                       "SDL_RENDER_DRIVER=software"});
-    ASSERT_TRUE(g.process.started());
+    void TearDown() override {
+        g.process.stop();
+        if (g.dir.empty()) return;
+        if (HasFailure()) {
+            std::cerr << "the game's files are kept in " << g.dir << "\n";
+            return;
+        }
+        std::error_code ec;
+        fs::remove_all(g.dir, ec);
+    }
 
-    int st = 0;
-    const std::string wid = run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
-    ASSERT_EQ(st, 0) << "the game window did not appear";
-    const std::string win = wid.substr(0, wid.find('\n'));
-    ASSERT_TRUE(g.waitFrames(6)) << "the game does not run";
-    g.xdo("windowfocus --sync " + win);
+    // The environment of a game run on this display; sound goes nowhere unless `audio` says where.
+    std::vector<std::string> gameEnv(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) const {
+        std::vector<std::string> env = {"DISPLAY=" + g.display, "XDG_DATA_HOME=" + data, "SDL_RENDER_DRIVER=software"};
+        env.insert(env.end(), audio.begin(), audio.end());
+        return env;
+    }
+
+    // Starts the game on a scene file, waits for its window and its first steps, and focuses it.
+    void launch(const std::string& scene, std::vector<std::string> env, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {TALVON_BINARY, "--scene", scene, "--settings-file", settings, "--dump",
+                                         g.dumpFile, "--dump-every", "3", "--frames", "7200"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        g.process = Child(args, env);
+        ASSERT_TRUE(g.process.started());
+        int st = 0;
+        const std::string wid = run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
+        ASSERT_EQ(st, 0) << "the game window did not appear";
+        win = wid.substr(0, wid.find('\n'));
+        ASSERT_TRUE(g.waitFrames(6)) << "the game does not run";
+        g.xdo("windowfocus --sync " + win);
+    }
+
+    Json savedSettings() const {
+        std::ifstream sf(settings);
+        return Json::parse(sf, nullptr, false);
+    }
+
+    Child server;  // declared before the game: it ends after it
+    Game g;
+    std::string settings, data, win;
+    const std::string stageFile = std::string(TALVON_PLATFORM_FIXTURES) + "/window_stage.json";
+};
+
+TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(launch(stageFile, gameEnv()));
     g.xdo("mousemove --window " + win + " 900 500");  // parked outside the fighter's way
     ASSERT_TRUE(g.waitFrames(6));
     const std::optional<Pos> start = g.fighter();
@@ -287,54 +387,254 @@ TEST(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
 
     // F12: a picture of the window in the data folder
     g.xdo("key F12");
-    std::string png;
-    for (int i = 0; i < 100 && png.empty(); ++i) {
-        std::this_thread::sleep_for(50ms);
-        std::error_code ec;
-        if (fs::exists(data, ec))
-            for (const auto& f : fs::recursive_directory_iterator(data, ec))
-                if (f.path().extension() == ".png") png = f.path();
-    }
+    const std::string png = waitForScreenshot(data);
     ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
-    std::this_thread::sleep_for(200ms);  // let the file be complete
 
     // F11: fullscreen, kept in the settings, while the windowed size stays the one remembered
     g.xdo("key F11");
     ASSERT_TRUE(g.waitFrames(12));
 
     EXPECT_EQ(g.process.stop(), 0) << "the game did not end cleanly on SIGTERM";
-    std::ifstream sf(settings);
-    const Json saved = Json::parse(sf, nullptr, false);
+    const Json saved = savedSettings();
     ASSERT_FALSE(saved.is_discarded()) << "no settings file written at exit";
     EXPECT_EQ(saved["window.width"], 960);
     EXPECT_EQ(saved["window.height"], 540);
     EXPECT_EQ(saved["window.fullscreen"], 1);
 
-    const tv::sdl::SurfacePtr raw(IMG_Load(png.c_str()));
-    ASSERT_TRUE(raw) << IMG_GetError();
-    const tv::sdl::SurfacePtr img(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    ASSERT_TRUE(img);
+    const tv::sdl::SurfacePtr img = loadPicture(png);
+    ASSERT_TRUE(img) << IMG_GetError();
     ASSERT_EQ(img->w, 960);
     ASSERT_EQ(img->h, 540);
-    auto litPixels = [&](int x0, int y0, int w, int h) {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
-                n += (p[0] + p[1] + p[2]) > 3 * 100;
-            }
-        return n;
-    };
     // the HUD's "Score: " label: rectangle (120, 25, 400, 60) on a 960 x 540 window, on black sky
-    EXPECT_GT(litPixels(120, 25, 400, 60), 100) << "no HUD text in the score label's area";
-    EXPECT_EQ(litPixels(0, 440, 100, 100), 0) << "the empty corner is not the background";
+    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100) << "no HUD text in the score label's area";
+    EXPECT_EQ(litPixels(img.get(), 0, 440, 100, 100), 0) << "the empty corner is not the background";
     // the fighter itself, where the dump last saw it
-    const float ppu = 540.0f / 35.4f;
-    const int fx = static_cast<int>(480 + afterDrag->x * ppu), fy = static_cast<int>(270 - afterDrag->y * ppu);
-    EXPECT_GT(litPixels(fx - 15, fy - 15, 30, 30), 20) << "the fighter is not drawn at (" << fx << ", " << fy << ")";
+    const Pos f = toPixel(*afterDrag, 960, 540);
+    const int fx = static_cast<int>(f.x), fy = static_cast<int>(f.y);
+    EXPECT_GT(litPixels(img.get(), fx - 15, fy - 15, 30, 30), 20)
+        << "the fighter is not drawn at (" << fx << ", " << fy << ")";
+}
 
-    std::error_code ec;
-    fs::remove_all(g.dir, ec);
+TEST_F(Window, ResizedWindowIsDrawnAtItsNewSizeWhichTheNextRunOpensWith) {
+    ASSERT_NO_FATAL_FAILURE(launch(stageFile, gameEnv()));
+    // a shape of its own (not 16:9) and taller than the first size, so nothing of the old frame fits
+    constexpr int kW = 1200, kH = 700;
+    const std::string want = std::to_string(kW) + "x" + std::to_string(kH);
+    g.xdo("windowsize " + win + " " + std::to_string(kW) + " " + std::to_string(kH));
+    std::string geometry;
+    for (int i = 0; i < 100 && geometry.find(want) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        geometry = run(g.display, "xdotool getwindowgeometry " + win);
+    }
+    ASSERT_NE(geometry.find(want), std::string::npos) << "the window was not resized: " << geometry;
+    ASSERT_TRUE(g.waitFrames(12)) << "the game stopped after the resize";
+    const std::optional<Pos> fighter = g.fighter();
+    ASSERT_TRUE(fighter);
+    g.xdo("key F12");
+    const std::string png = waitForScreenshot(data);
+    ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
+    ASSERT_TRUE(g.waitFrames(3));
+
+    EXPECT_EQ(g.process.stop(), 0) << "the game did not end cleanly on SIGTERM";
+    const Json saved = savedSettings();
+    ASSERT_FALSE(saved.is_discarded()) << "no settings file written at exit";
+    EXPECT_EQ(saved["window.width"], kW);
+    EXPECT_EQ(saved["window.height"], kH);
+    EXPECT_EQ(saved["window.fullscreen"], 0);
+
+    // the frame is drawn for the new size: the view is 35.4 units tall whatever the window's shape
+    const tv::sdl::SurfacePtr img = loadPicture(png);
+    ASSERT_TRUE(img) << IMG_GetError();
+    ASSERT_EQ(img->w, kW);
+    ASSERT_EQ(img->h, kH);
+    const Pos f = toPixel(*fighter, kW, kH);  // near the bottom, below the first size's 540 rows
+    EXPECT_GT(litPixels(img.get(), static_cast<int>(f.x) - 15, static_cast<int>(f.y) - 15, 30, 30), 20)
+        << "the fighter is not drawn at (" << f.x << ", " << f.y << ")";
+    const Pos rock = toPixel({-12, 6}, kW, kH);  // the big rock: brown, not bright
+    EXPECT_GT(litPixels(img.get(), static_cast<int>(rock.x) - 15, static_cast<int>(rock.y) - 15, 30, 30, 150), 100)
+        << "the big rock is not drawn at (" << rock.x << ", " << rock.y << ")";
+    EXPECT_EQ(litPixels(img.get(), 0, kH - 100, 100, 100), 0) << "the empty corner is not the background";
+
+    // the next run opens its window at the remembered size
+    const std::string next = g.dir + "/next.png";
+    Child again(
+        {TALVON_BINARY, "--scene", stageFile, "--settings-file", settings, "--screenshot", next, "--frames", "20"},
+        gameEnv());
+    ASSERT_TRUE(again.started());
+    ASSERT_EQ(again.wait(30s), 0) << "the second run failed";
+    const tv::sdl::SurfacePtr nextImg = loadPicture(next);
+    ASSERT_TRUE(nextImg) << IMG_GetError();
+    EXPECT_EQ(nextImg->w, kW);
+    EXPECT_EQ(nextImg->h, kH);
+}
+
+// What SDL's disk audio driver writes: the device's stream as the mixer opens it, 16-bit stereo
+// frames at 44.1 kHz, at about the pace a sound card would take them.
+class Recording {
+public:
+    explicit Recording(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+    long frames() const {
+        struct stat st {};
+        return ::stat(path_.c_str(), &st) == 0 ? static_cast<long>(st.st_size / 4) : 0;
+    }
+    std::vector<std::int16_t> samples() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> s(bytes.size() / 4 * 2);
+        std::memcpy(s.data(), bytes.data(), s.size() * 2);
+        return s;
+    }
+    // The first frame that is not silence; -1 while there is none.
+    static long firstSound(const std::vector<std::int16_t>& s) {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] != 0) return static_cast<long>(i / 2);
+        return -1;
+    }
+
+private:
+    std::string path_;
+};
+
+// Frames [from, to) of a recording against a looping stereo tune that began at frame `start`:
+// the one gain that fits them best, what is left unexplained (a share of the recording's energy)
+// and the recording's loudness.
+struct TuneFit {
+    double gain = 0, residual = 1, rms = 0;
+};
+TuneFit fitTune(const std::vector<std::int16_t>& rec, const std::vector<std::int16_t>& tune, long start, long from,
+                long to) {
+    const long tuneFrames = static_cast<long>(tune.size() / 2);
+    to = std::min(to, static_cast<long>(rec.size() / 2));
+    double xy = 0, yy = 0, xx = 0;
+    for (long i = std::max(from, 0L); i < to; ++i) {
+        const long j = ((i - start) % tuneFrames + tuneFrames) % tuneFrames;
+        for (int c = 0; c < 2; ++c) {
+            const double x = rec[static_cast<std::size_t>(2 * i + c)], y = tune[static_cast<std::size_t>(2 * j + c)];
+            xy += x * y;
+            yy += y * y;
+            xx += x * x;
+        }
+    }
+    TuneFit f;
+    if (to <= from || xx == 0) return f;
+    f.gain = yy > 0 ? xy / yy : 0;
+    f.residual = (xx - 2 * f.gain * xy + f.gain * f.gain * yy) / xx;
+    f.rms = std::sqrt(xx / static_cast<double>(2 * (to - from)));
+    return f;
+}
+
+TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
+    if (!tv::sdl::haveArt()) GTEST_SKIP() << "this build has no sound to play";
+    const tv::sdl::Sound tune = tv::sdl::makeSound("music_stage1");
+    ASSERT_TRUE(tune.music);
+    ASSERT_EQ(tune.channels, 2);
+    ASSERT_EQ(tune.sampleRate, 44100);
+    constexpr long kRate = 44100;
+    constexpr double kVolume = 0.3;
+
+    // the fixture stage with the tune on its camera, as the stages play theirs
+    std::ifstream fixture(stageFile);
+    Json stage = Json::parse(fixture, nullptr, false, true);
+    ASSERT_FALSE(stage.is_discarded());
+    for (Json& e : stage["entities"])
+        if (e["name"] == "camera")
+            e["audio"] = {{"clip", "music_stage1"}, {"loop", true}, {"play", true}, {"volume", kVolume}};
+    const std::string scene = g.dir + "/sound_stage.json";
+    std::ofstream(scene) << stage.dump(1);
+
+    const Recording rec(g.dir + "/sound.raw");
+    ASSERT_NO_FATAL_FAILURE(launch(scene, gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
+    auto waitForFrames = [&](long frames) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (rec.frames() < frames && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        return rec.frames() >= frames;
+    };
+    long heard = -1;
+    for (int i = 0; i < 500 && heard < 0; ++i) {
+        heard = Recording::firstSound(rec.samples());
+        if (heard < 0) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GE(heard, 0) << "the sound device got nothing but silence";
+    ASSERT_TRUE(waitForFrames(heard + kRate * 8 / 10)) << "the sound device stopped taking sound";
+
+    // Space held for 0.8 s; then, once the last shot has rung out, a second of the tune alone
+    const long quietTo = rec.frames();
+    const std::uint64_t beforeFire = g.frame();
+    g.xdo("keydown space");
+    const long fireFrom = rec.frames();
+    std::this_thread::sleep_for(800ms);
+    const long fireTo = rec.frames();
+    g.xdo("keyup space");
+    const long released = rec.frames();
+    ASSERT_TRUE(waitForFrames(released + kRate * 3 / 2));
+    EXPECT_GE(g.shotsSpawned(beforeFire), 4) << "Space did not fire";
+    EXPECT_EQ(g.process.stop(), 0) << "the game did not end cleanly on SIGTERM";
+
+    const std::vector<std::int16_t> samples = rec.samples();
+    // where the tune began: its first frames line up with the recording's first sound
+    long start = heard;
+    double best = 2;
+    for (long o = heard - 4096; o <= heard; ++o)
+        if (const TuneFit f = fitTune(samples, tune.samples, o, heard, heard + 4096); f.residual < best) {
+            best = f.residual;
+            start = o;
+        }
+
+    const TuneFit quiet = fitTune(samples, tune.samples, start, heard, quietTo);
+    EXPECT_LT(quiet.residual, 1e-3) << "before the gun fired, the sound was not the stage tune alone";
+    EXPECT_NEAR(quiet.gain, kVolume, 0.02) << "the tune is not at its source's volume";
+    EXPECT_GT(quiet.rms, 300) << "the tune is (nearly) silent";
+
+    const TuneFit firing = fitTune(samples, tune.samples, start, fireFrom, fireTo);
+    EXPECT_GT(firing.residual, 0.05) << "firing added nothing to the tune";
+    EXPECT_GT(firing.rms, 1.3 * quiet.rms) << "firing did not make the sound louder";
+
+    // the shots rang out and the tune went on, neither restarted nor changed in volume
+    const TuneFit after = fitTune(samples, tune.samples, start, released + kRate / 2, released + kRate * 3 / 2);
+    EXPECT_LT(after.residual, 1e-3) << "after the gun stopped, the sound was not the stage tune alone";
+    EXPECT_NEAR(after.gain, quiet.gain, 1e-3);
+}
+
+TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
+    ASSERT_NO_FATAL_FAILURE(launch("2", gameEnv(), {"--attract-after", "4"}));
+    g.xdo("mousemove --window " + win + " 5 5");  // moved once, then left alone
+    // the title runs until the attract mode takes the screen; then the title's own steps stop
+    std::uint64_t still = 0;
+    for (int i = 0; i < 100 && still == 0; ++i) {
+        const std::uint64_t f = g.frame();
+        std::this_thread::sleep_for(300ms);
+        if (g.frame() == f) still = f;
+    }
+    ASSERT_NE(still, 0u) << "the title kept running: no attract mode after 30 s of waiting";
+    EXPECT_LT(still, 60u * 12) << "the attract mode started far later than 4 s after the last input";
+    std::this_thread::sleep_for(1500ms);
+
+    // F12 is not input: it pictures the attract game, with its HUD and its caption
+    g.xdo("key F12");
+    const std::string png = waitForScreenshot(data);
+    ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
+    const tv::sdl::SurfacePtr img = loadPicture(png);
+    ASSERT_TRUE(img) << IMG_GetError();
+    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100) << "no HUD of a stage in the attract mode's picture";
+    int yellow = 0;  // the caption's pale yellow text, 84 to 94 % down the window
+    for (int y = 455; y < 505; ++y)
+        for (int x = 150; x < 810; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
+            yellow += p[0] > 200 && p[1] > 180 && p[2] < 170;
+        }
+    EXPECT_GT(yellow, 100) << "no caption at the bottom of the attract mode";
+    EXPECT_EQ(g.frame(), still) << "the title ran behind the attract mode";
+
+    // any key gives the title back where it stood
+    g.xdo("key x");
+    ASSERT_TRUE(g.waitFrames(30)) << "the title did not come back after a key";
+    EXPECT_EQ(readDump(g.dumpFile).back()["scene"], 2);
+    EXPECT_EQ(g.process.stop(), 0);
+    const Json saved = savedSettings();
+    ASSERT_FALSE(saved.is_discarded());
+    EXPECT_FALSE(saved.contains("stage")) << "the attract mode stored a stage";
+    EXPECT_EQ(saved.value("HighS", 0), 0) << "the attract mode stored a best score";
 }
 
 }  // namespace
