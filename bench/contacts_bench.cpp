@@ -1,6 +1,9 @@
-// Broad phase against a plain all-pairs loop on a moving shoot-'em-up field.
+// Broad phase on a moving shoot-'em-up field against two peers: a plain all-pairs loop and
+// Box2D's dynamic AABB tree (the broad phase of a widely used physics engine).
 #include <benchmark/benchmark.h>
+#include <box2d/b2_dynamic_tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -139,6 +142,91 @@ void BM_AllPairs(benchmark::State& state) {
     report(state, field.volumes.size(), pairs);
 }
 BENCHMARK(BM_AllPairs)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Box2D's tree as a game would use it for triggers: one proxy per volume, moved every frame
+// (MoveProxy re-inserts it once it leaves its fattened box), then every volume's tight box
+// queried for overlapping proxies, filtered by group and mask and tested exactly. Output as the
+// finder gives it: pairs (i, j), i < j, sorted.
+class TreePeer {
+public:
+    explicit TreePeer(const std::vector<Volume>& vs) {
+        proxies_.reserve(vs.size());
+        for (std::size_t k = 0; k < vs.size(); ++k)
+            proxies_.push_back(tree_.CreateProxy(boundsOf(vs[k]), reinterpret_cast<void*>(k)));
+    }
+
+    void findPairs(const std::vector<Volume>& vs, Pairs& out) {
+        out.clear();
+        // No predicted displacement: stretching the fat boxes along the velocity (as Box2D's own
+        // broad phase does for bodies) made this field about 1.5x slower, so the peer does without.
+        for (std::size_t k = 0; k < vs.size(); ++k) tree_.MoveProxy(proxies_[k], boundsOf(vs[k]), b2Vec2(0, 0));
+        Query& q = query_;
+        q.vs = &vs;
+        q.tree = &tree_;
+        for (std::size_t i = 0; i < vs.size(); ++i) {
+            q.i = static_cast<std::uint32_t>(i);
+            q.found.clear();
+            tree_.Query(&q, boundsOf(vs[i]));
+            std::sort(q.found.begin(), q.found.end());
+            for (std::uint32_t j : q.found) out.emplace_back(q.i, j);
+        }
+    }
+
+private:
+    struct Query {
+        const std::vector<Volume>* vs;
+        const b2DynamicTree* tree;
+        std::vector<std::uint32_t> found;
+        std::uint32_t i = 0;
+        bool QueryCallback(std::int32_t proxy) {
+            const auto j = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree->GetUserData(proxy)));
+            if (j <= i) return true;  // each pair once, from its lower index
+            const Volume& a = (*vs)[i];
+            const Volume& b = (*vs)[j];
+            if (((a.mask & b.group) | (b.mask & a.group)) != 0 && tv::overlaps(a, b)) found.push_back(j);
+            return true;
+        }
+    };
+    static b2AABB boundsOf(const Volume& v) {
+        float ex = v.radius, ey = v.radius;
+        if (v.kind == Volume::Kind::Box) {
+            const float c = std::abs(v.cosA), s = std::abs(v.sinA);
+            ex = c * v.half.x + s * v.half.y;
+            ey = s * v.half.x + c * v.half.y;
+        }
+        b2AABB a;
+        a.lowerBound.Set(v.center.x - ex, v.center.y - ey);
+        a.upperBound.Set(v.center.x + ex, v.center.y + ey);
+        return a;
+    }
+
+    b2DynamicTree tree_;
+    std::vector<std::int32_t> proxies_;
+    Query query_{};
+};
+
+void BM_DynamicTreePeer(benchmark::State& state) {
+    Field field(static_cast<std::size_t>(state.range(0)));
+    TreePeer tree(field.volumes);
+    Pairs out, expected;
+    // Same work as the finder: the same pairs, checked once before timing.
+    field.step();
+    tree.findPairs(field.volumes, out);
+    tv::ContactFinder().findPairs(field.volumes, expected);
+    if (out != expected) {
+        state.SkipWithError("the tree and the finder disagree on the pairs");
+        return;
+    }
+    double pairs = 0;
+    for (auto _ : state) {
+        field.step();
+        tree.findPairs(field.volumes, out);
+        benchmark::DoNotOptimize(out.data());
+        pairs += static_cast<double>(out.size());
+    }
+    report(state, field.volumes.size(), pairs);
+}
+BENCHMARK(BM_DynamicTreePeer)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // On the fixed play area the number of contacts grows with the square of the count; here the
 // area grows with the count instead, at the density of the 5,000-volume field, which shows how

@@ -1,4 +1,4 @@
-// Frames per second drawing 1,000, 5,000 and 20,000 sprites with SDL's software renderer into a
+// Frames per second drawing 1,000, 5,000, 10,000 and 20,000 sprites with SDL's software renderer into a
 // 960 x 540 offscreen window: the platform's batched world renderer (with and without its
 // resampled copies) against a plain SDL_RenderCopyEx per sprite, on the same entities in the
 // same order.
@@ -138,9 +138,9 @@ void BM_CopyExPerSprite(benchmark::State& state) {
     state.counters["sprites"] = drawn;
 }
 
-BENCHMARK(BM_Batched)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchedScaledGeometry)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CopyExPerSprite)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batched)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchedScaledGeometry)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyExPerSprite)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
