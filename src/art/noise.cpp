@@ -23,8 +23,10 @@ float valueNoise(float x, float y, int periodY, std::uint32_t seed) {
     ty = ty * ty * (3 - 2 * ty);
     int iy1 = iy + 1;
     if (periodY > 0) {
-        iy = ((iy % periodY) + periodY) % periodY;
-        iy1 = ((iy1 % periodY) + periodY) % periodY;
+        // one division instead of four: this is the hottest loop of the grounds
+        iy %= periodY;
+        if (iy < 0) iy += periodY;
+        iy1 = iy + 1 == periodY ? 0 : iy + 1;
     }
     const float a = hash01(ix, iy, seed), b = hash01(ix + 1, iy, seed);
     const float c = hash01(ix, iy1, seed), d = hash01(ix + 1, iy1, seed);

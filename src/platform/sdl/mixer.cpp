@@ -8,18 +8,47 @@
 
 namespace tv::sdl {
 
+namespace {
+
+// With no sound card, SDL's ALSA driver takes up to a tenth of a second to stop its device watcher
+// when the audio subsystem is shut down, and a failed open comes before the first frame. So a
+// failed open keeps the subsystem up and lets it go at exit, or when the next open starts afresh.
+struct KeptAudio {
+    bool held = false;
+    void release() {
+        if (!held) return;
+        held = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    ~KeptAudio() {
+        if (!held) return;
+        release();
+        if (SDL_WasInit(0) == 0) SDL_Quit();
+    }
+};
+
+KeptAudio& keptAudio() {
+    static KeptAudio k;
+    return k;
+}
+
+}  // namespace
+
 Mixer::Mixer(Private, Warn warn) : warn_(std::move(warn)) {}
 
 std::unique_ptr<Mixer> Mixer::open(Warn warn) {
+    keptAudio().release();  // a new try reads the driver hints again
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (warn) warn(std::string("no sound: ") + SDL_GetError());
         return nullptr;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         if (warn) warn(std::string("no sound: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        keptAudio().held = true;
         return nullptr;
     }
+    // the music is made ahead in the background once the first frame is up
+    queueInBackground({}, soundIds());
     auto m = std::make_unique<Mixer>(Private{}, std::move(warn));
     int freq = 0, ch = 0;
     Uint16 fmt = 0;

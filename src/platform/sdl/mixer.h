@@ -23,6 +23,7 @@ public:
 
     using Warn = std::function<void(const std::string&)>;
     // Opens the audio device; nullptr (with a warning) when there is none: the game runs silent.
+    // Queues every clip for the background (assets.h), so the music is ready before it is wanted.
     static std::unique_ptr<Mixer> open(Warn warn);
     struct Private {};
     Mixer(Private, Warn warn);  // through open()

@@ -236,6 +236,11 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
 }
 
 void TextureCache::endFrame() {
+    if (frame_ == 1) {
+        // a frame has been shown: the rest of the art can be drawn ahead, off this thread
+        queueInBackground(pictureIds(), {});
+        startBackgroundWork();
+    }
     ++frame_;
     if (frame_ % 60 != 0) return;
     for (auto& [id, e] : cache_)

@@ -1,4 +1,6 @@
-// Sprite textures by id, drawn once from the art on first use and kept for the program run. Under
+// Sprite textures by id, drawn once from the art on first use (or read from the disk cache) and
+// kept for the program run; after the first frame the pictures not yet in the disk cache are drawn
+// on a background thread, so later scenes and later runs find them there. Under
 // the software renderer it also keeps copies resampled to the size they are drawn at, because SDL
 // blits unscaled pictures many times faster than it scales them.
 #pragma once
@@ -53,7 +55,8 @@ public:
     bool pixelExact() const { return pixelExact_; }
     // On by default under the software renderer; tests and the benchmark compare both ways.
     void setPixelExact(bool on) { pixelExact_ = on; }
-    // Ends a drawn frame: resampled copies not used for a while are let go.
+    // Ends a drawn frame: resampled copies not used for a while are let go. The second one (the
+    // first frame is on the screen by then) starts the background drawing.
     void endFrame();
 
 private:
