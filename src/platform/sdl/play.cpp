@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -90,6 +91,40 @@ bool isPlayerInput(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: return e.caxis.value > 16000 || e.caxis.value < -16000;
         default: return false;
     }
+}
+
+// Whether the machine has a graphics device at all. Without one, OpenGL is Mesa rasterising on
+// the CPU, and merely starting it costs ~80 ms and ~70 MB that SDL's software renderer does not.
+bool haveGpu() {
+#ifdef __linux__
+    struct stat st {};
+    if (::stat("/dev/nvidia0", &st) == 0) return true;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        (void)e;
+        return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer is one of Mesa's CPU rasterisers (llvmpipe, softpipe, swrast).
+bool drawsOnTheCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software Rasterizer") != std::string::npos || gl.find("swrast") != std::string::npos;
 }
 
 bool isFullscreen(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -194,7 +229,15 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
     SDL_SetWindowMinimumSize(s.window.get(), kMinWidth, kMinHeight);
     const Uint32 vsyncFlag = unpaced ? 0 : SDL_RENDERER_PRESENTVSYNC;
-    s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+    const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (driverChosen || haveGpu())
+        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+    if (s.renderer && !driverChosen && drawsOnTheCpu(s.renderer.get())) {
+        // an OpenGL driver that rasterises on the CPU holds ~100 MB more and draws our sprites
+        // slower than SDL's own software renderer
+        s.renderer.reset();
+        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
+    }
     if (!s.renderer) s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
     if (!s.renderer) {
         err << "talvon: cannot draw in the window: " << SDL_GetError() << "\n";

@@ -304,7 +304,8 @@ protected:
 
     // The environment of a game run on this display; sound goes nowhere unless `audio` says where.
     std::vector<std::string> gameEnv(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) const {
-        std::vector<std::string> env = {"DISPLAY=" + g.display, "XDG_DATA_HOME=" + data, "SDL_RENDER_DRIVER=software"};
+        std::vector<std::string> env = {"DISPLAY=" + g.display, "XDG_DATA_HOME=" + data,
+                                        "XDG_CACHE_HOME=" + g.dir + "/cache", "SDL_RENDER_DRIVER=software"};
         env.insert(env.end(), audio.begin(), audio.end());
         return env;
     }
