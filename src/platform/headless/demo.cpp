@@ -45,7 +45,7 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     std::uint64_t shotAt = 150;  // a picture once a scene has faded in
     int shots = 0;
     auto shoot = [&](const std::string& what) {
-        char n[8];
+        char n[16];
         std::snprintf(n, sizeof n, "%02d-", ++shots);
         o.screenshot(g, n + what);
     };
