@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace tv::sdl {
 
@@ -48,45 +50,73 @@ Picture resample(const Picture& p, int cellW, int cellH) {
     // a few bilinear samples per target pixel, enough to cover its footprint when shrinking
     const int nx = std::clamp(static_cast<int>(std::ceil(fx)), 1, 6);
     const int ny = std::clamp(static_cast<int>(std::ceil(fy)), 1, 6);
-    for (int cj = 0; cj < cy; ++cj)
-        for (int ci = 0; ci < cx; ++ci) {
-            const int ox = ci * srcW, oy = cj * srcH;
-            auto texel = [&](int x, int y) {
-                x = std::clamp(x, 0, srcW - 1);
-                y = std::clamp(y, 0, srcH - 1);
-                return load(p.rgba[static_cast<std::size_t>(oy + y) * static_cast<std::size_t>(p.width) +
-                                   static_cast<std::size_t>(ox + x)]);
-            };
-            auto bilinear = [&](float x, float y) {
-                x -= 0.5f;
-                y -= 0.5f;
-                const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-                const float tx = x - static_cast<float>(x0), ty = y - static_cast<float>(y0);
-                const Premul a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);
-                auto mix = [&](float pa, float pb, float pc, float pd) {
-                    return (pa * (1 - tx) + pb * tx) * (1 - ty) + (pc * (1 - tx) + pd * tx) * ty;
+
+    // every source pixel premultiplied once, not once per sample that reads it
+    std::vector<Premul> src(p.rgba.size());
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = load(p.rgba[i]);
+
+    // One row of output cells' pixel rows [y0, y1) of the whole picture.
+    auto rows = [&](int y0, int y1) {
+        for (int oy = y0; oy < y1; ++oy) {
+            const int cj = oy / cellH, y = oy % cellH;
+            for (int ci = 0; ci < cx; ++ci) {
+                const int ox = ci * srcW, oyy = cj * srcH;
+                auto texel = [&](int tx, int ty) -> const Premul& {
+                    tx = std::clamp(tx, 0, srcW - 1);
+                    ty = std::clamp(ty, 0, srcH - 1);
+                    return src[static_cast<std::size_t>(oyy + ty) * static_cast<std::size_t>(p.width) +
+                               static_cast<std::size_t>(ox + tx)];
                 };
-                return Premul{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-                              mix(a.a, b.a, c.a, d.a)};
-            };
-            for (int y = 0; y < cellH; ++y)
+                auto bilinear = [&](float bx, float by) {
+                    bx -= 0.5f;
+                    by -= 0.5f;
+                    const int x0 = static_cast<int>(std::floor(bx)), y0b = static_cast<int>(std::floor(by));
+                    const float tx = bx - static_cast<float>(x0), ty = by - static_cast<float>(y0b);
+                    const Premul &a = texel(x0, y0b), &b = texel(x0 + 1, y0b), &c = texel(x0, y0b + 1),
+                                 &d = texel(x0 + 1, y0b + 1);
+                    auto mix = [&](float pa, float pb, float pc, float pd) {
+                        return (pa * (1 - tx) + pb * tx) * (1 - ty) + (pc * (1 - tx) + pd * tx) * ty;
+                    };
+                    return Premul{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+                                  mix(a.a, b.a, c.a, d.a)};
+                };
                 for (int x = 0; x < cellW; ++x) {
                     Premul sum;
                     for (int sy = 0; sy < ny; ++sy)
                         for (int sx = 0; sx < nx; ++sx) {
                             const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(nx)) * fx;
                             const float py = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ny)) * fy;
-                            const Premul s = bilinear(px, py);
-                            sum.r += s.r;
-                            sum.g += s.g;
-                            sum.b += s.b;
-                            sum.a += s.a;
+                            const Premul smp = bilinear(px, py);
+                            sum.r += smp.r;
+                            sum.g += smp.g;
+                            sum.b += smp.b;
+                            sum.a += smp.a;
                         }
                     const float k = 1.0f / static_cast<float>(nx * ny);
-                    out.rgba[static_cast<std::size_t>(cj * cellH + y) * static_cast<std::size_t>(out.width) +
+                    out.rgba[static_cast<std::size_t>(oy) * static_cast<std::size_t>(out.width) +
                              static_cast<std::size_t>(ci * cellW + x)] = store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
                 }
+            }
         }
+    };
+
+    // A big picture (a full-screen ground) is shared out over a few threads: rows are
+    // independent, so the result is the same bits either way.
+    const long work = static_cast<long>(out.width) * out.height * nx * ny;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = work < 250'000 ? 1 : static_cast<int>(std::min(4u, cores));
+    if (threads <= 1) {
+        rows(0, out.height);
+        return out;
+    }
+    std::vector<std::thread> pool;
+    const int per = (out.height + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int y0 = std::min(out.height, t * per), y1 = std::min(out.height, (t + 1) * per);
+        if (y0 < y1) pool.emplace_back(rows, y0, y1);
+    }
+    rows(0, std::min(out.height, per));
+    for (std::thread& t : pool) t.join();
     return out;
 }
 
