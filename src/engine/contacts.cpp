@@ -12,26 +12,34 @@ namespace {
 // tests can never accept a pair whose bounds were judged apart.
 constexpr float kPad = 8 * FLT_EPSILON;
 // Level 0 holds volumes up to this multiple of the median size; each level above holds volumes
-// up to kLevelRatio times larger than the one below. A level's cell is as wide as its size limit,
-// or wider when its volumes are sparse.
+// up to kLevelRatio times larger than the one below.
 constexpr float kFirstLevelPerMedian = 1.5f;
 constexpr float kLevelRatio = 4.0f;
-constexpr int kLevels = 8;
+// A level's rows are twice its size limit high and its columns half that wide (both wider when
+// its volumes are sparse). A query walks one contiguous run of entries per row, which costs
+// about as much as trying a few more volumes, so rows are tall; narrow columns cost only memory
+// while they keep the runs tight.
+constexpr float kRowSplit = 0.5f;
+constexpr float kColumnSplit = 2.0f;
 constexpr std::int8_t kNone = -1;  // can overlap nothing
 constexpr std::int8_t kHuge = -2;  // larger than the top level: tried against every volume
 constexpr float kMinCell = 1e-20f;  // keeps 1 / cell finite
 constexpr float kMaxCell = 1e30f;
 // Cell coordinates are first clamped to +-2^29 so far-out volumes stay representable.
 constexpr float kCellLimit = 536870912.0f;
-// A level's window may span this many cells per member (or kMinWindowCells) before a sparse level
-// gets wider cells.
-constexpr std::uint64_t kWindowCellsPerMember = 8;
-constexpr std::uint64_t kMinWindowCells = 256;
+// A level's window may span this many size-limit squares per filed volume (or kMinWindowCells)
+// before a sparse level gets wider cells.
+constexpr double kWindowCellsPerMember = 8;
+constexpr double kMinWindowCells = 256;
 // The median size and the windows are taken from at most this many volumes.
 constexpr std::size_t kSamples = 1024;
 // A query spanning at least this many rows follows the outline of the querying shape; below
 // that the few extra volumes visited cost less than tracing the outline.
-constexpr std::int32_t kOutlineRows = 8;
+constexpr std::int64_t kOutlineRows = 8;
+// The table from a volume's filter to its class has 2^kClassSlotBits slots.
+constexpr int kClassSlotBits = 5;
+// Rows a query walks cost about this many tries each.
+constexpr std::int64_t kRowCost = 4;
 
 struct Extent {
     float x, y;
@@ -100,7 +108,7 @@ bool boxOverlap(const S& a, const S& b) {
     return true;
 }
 
-// Exact test for the shapes of two valid volumes.
+// Exact test for the shapes of two valid volumes. Either order gives the same answer.
 template <class S>
 bool shapesOverlap(const S& a, const S& b) {
     if (isBox(a) && isBox(b)) return boxOverlap(a, b);
@@ -133,12 +141,12 @@ Outline outlineOf(const Volume& v) {
     return o;
 }
 
-// X range, widened by `margin`, of the part of an outline inside the slab ya <= y <= yb.
-// False when the outline misses the slab.
-bool rowSpan(const Outline& o, float ya, float yb, float margin, float& xa, float& xb) {
+// X range, widened by `margin`, of the part of an outline inside the slab ya <= y <= yb (a
+// circle's radius widened by `slack` first). False when the outline misses the slab.
+bool rowSpan(const Outline& o, float ya, float yb, float margin, float slack, float& xa, float& xb) {
     if (!o.box) {
         const float dy = std::clamp(o.cy, ya, yb) - o.cy;
-        const float r = o.r + margin;
+        const float r = o.r + slack;
         const float h2 = r * r - dy * dy;
         if (h2 < 0) return false;
         const float h = std::sqrt(h2) + margin;
@@ -181,34 +189,95 @@ bool wanted(const B& a, const B& b) {
     return ((a.mask & b.group) | (b.mask & a.group)) != 0;
 }
 
-// Keeps the entries [e0, e1) of a level that overlap volume i (shape q, bounds b), writing each
-// pair at write[count] and advancing count only for those kept; kLater keeps only larger
-// indices, kFilter also applies the group/mask test (with the slots' filter bits). The tests give
-// the same result whichever volume comes first, so this matches overlaps() exactly.
-template <bool kQueryBox, bool kLater, bool kFilter, class S, class Slot, class B, class P>
-std::size_t sieve(const S q, const B& b, std::uint32_t i, const std::uint32_t* grid, const S* entries,
-                  const Slot* slots, std::uint32_t e0, std::uint32_t e1, P* write, std::size_t count) {
-    for (std::uint32_t e = e0; e < e1; ++e) {
-        const std::uint32_t j = grid[e];
-        const S& t = entries[e];
-        bool keep;
-        if constexpr (kQueryBox)
-            keep = isBox(t) ? boxOverlap(q, t) : roundOverlap(t, q);
-        else
-            keep = roundOverlap(q, t);
-        if constexpr (kFilter) {
-            const B& tb = slots[j].bounds;
-            keep &= ((b.mask & tb.group) | (tb.mask & b.group)) != 0;
+// Tries the entries of a level in the cells `spans` (from `base` in `start`) against shape q and
+// writes the indices of those that overlap to `hits`, returning how many. Each is written
+// whether it overlaps or not and only the count that keeps it advances, so nothing branches on
+// the outcome. kFilter also applies the group/mask test against `self`. The tests give the same
+// result whichever volume comes first, so this matches overlaps() exactly.
+template <bool kQueryBox, bool kFilter, class S, class Span>
+std::size_t sieve(const S& q, const Volume* volumes, const Volume& self, const std::uint32_t* start,
+                  std::uint64_t base, const Span* spans, std::size_t spanCount, const std::uint32_t* grid,
+                  const S* entries, std::uint32_t* hits) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < spanCount; ++k) {
+        const std::uint32_t e1 = start[base + spans[k].last];
+        for (std::uint32_t e = start[base + spans[k].first]; e < e1; ++e) {
+            const std::uint32_t j = grid[e];
+            const S& t = entries[e];
+            bool keep;
+            if constexpr (kQueryBox)
+                keep = isBox(t) ? boxOverlap(q, t) : roundOverlap(t, q);
+            else
+                keep = roundOverlap(q, t);
+            if constexpr (kFilter) keep &= wanted(self, volumes[j]);
+            hits[count] = j;
+            count += keep;
         }
-        if constexpr (kLater) {
-            keep &= j > i;
-            write[count] = {i, j};
-        } else {
-            // The lower index first, chosen with a mask rather than a branch.
-            const std::uint32_t before = 0u - static_cast<std::uint32_t>(j < i);
-            write[count] = {(j & before) | (i & ~before), (i & before) | (j & ~before)};
+    }
+    return count;
+}
+
+// Four lanes of floats or ints; plain vector arithmetic, so each lane rounds exactly as the
+// scalar code does.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+template <class V, class T>
+[[gnu::always_inline]] inline V load(const T* p) {
+    V v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class To, class From>
+[[gnu::always_inline]] inline To bits(const From& v) {
+    To t;
+    __builtin_memcpy(&t, &v, sizeof t);
+    return t;
+}
+
+[[gnu::always_inline]] inline Floats absolute(const Floats& v) {
+    return bits<Floats>(bits<Ints>(v) & 0x7FFFFFFF);
+}
+
+// sieve() for entries that are all circles, four at a time from their centres and radii. The
+// arithmetic is roundOverlap's, step for step: for a circle query, with the circle entry's unit
+// rotation and no box, it reduces exactly to the distance against the sum of the radii. Lanes
+// past a run's end read padding or the next cell's entries and are masked off.
+template <bool kQueryBox, class S, class Span>
+std::size_t sieveRound(const S& q, const std::uint32_t* start, std::uint64_t base, const Span* spans,
+                       std::size_t spanCount, const std::uint32_t* grid, const float* xs, const float* ys,
+                       const float* rs, std::uint32_t* hits) {
+    std::size_t count = 0;
+    const Floats qx = q.cx - Floats{}, qy = q.cy - Floats{}, half = 0.5f - Floats{};
+    const Floats ux = q.ux - Floats{}, uy = q.uy - Floats{}, l2 = q.l2 - Floats{};
+    const Floats hx = q.hx * q.l2 - Floats{}, hy = q.hy * q.l2 - Floats{}, qr = q.r - Floats{};
+    const Ints lanes = {0, 1, 2, 3};
+    for (std::size_t s = 0; s < spanCount; ++s) {
+        const std::uint32_t e0 = start[base + spans[s].first], e1 = start[base + spans[s].last];
+        const Ints end = static_cast<std::int32_t>(e1) - Ints{};
+        for (std::uint32_t e = e0; e < e1; e += kLanes) {
+            const Floats tx = load<Floats>(xs + e), ty = load<Floats>(ys + e), tr = load<Floats>(rs + e);
+            Ints keep;
+            if constexpr (kQueryBox) {
+                const Floats dx = tx - qx, dy = ty - qy;
+                const Floats lx = dx * ux + dy * uy, ly = dy * ux - dx * uy;
+                const Floats gx = absolute(lx) - hx, gy = absolute(ly) - hy;
+                const Floats px = half * (gx + absolute(gx)), py = half * (gy + absolute(gy));
+                const Floats r = tr + qr;
+                keep = px * px + py * py < r * r * l2;
+            } else {
+                const Floats dx = qx - tx, dy = qy - ty;
+                const Floats r = qr + tr;
+                keep = dx * dx + dy * dy < r * r;
+            }
+            keep &= (static_cast<std::int32_t>(e) + lanes) < end;
+            for (int k = 0; k < kLanes; ++k) {
+                hits[count] = grid[e + static_cast<std::uint32_t>(k)];
+                count -= static_cast<std::size_t>(static_cast<std::ptrdiff_t>(keep[k]));
+            }
         }
-        count += keep;
     }
     return count;
 }
@@ -218,6 +287,11 @@ std::size_t sieve(const S q, const B& b, std::uint32_t i, const std::uint32_t* g
 template <class T>
 void reserveWithRoom(std::vector<T>& buffer, std::size_t size) {
     if (buffer.capacity() < size) buffer.reserve(size + size / 4);
+}
+
+template <class T>
+void growTo(std::vector<T>& buffer, std::size_t size) {
+    if (buffer.size() < size) buffer.resize(size + size / 4);
 }
 
 // Value at `fraction` of the way through `values` (reordered).
@@ -236,7 +310,8 @@ bool overlaps(const Volume& a, const Volume& b) {
 }
 
 void ContactFinder::reserveFound(std::size_t more) {
-    if (found_.size() < foundCount_ + more) found_.resize(2 * (foundCount_ + more));
+    if (later_.size() < laterCount_ + more) later_.resize(2 * (laterCount_ + more));
+    if (earlier_.size() < earlierCount_ + more) earlier_.resize(2 * (earlierCount_ + more));
 }
 
 void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>& out) {
@@ -256,91 +331,120 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         if (!samples_.empty() || stride == 1) break;
     }
     if (samples_.empty()) return out.clear();
-    levels_.assign(kLevels, Level{});
     float limits[kLevels];
     float limit = std::clamp(quantile(samples_, 0.5f) * kFirstLevelPerMedian, kMinCell, kMaxCell);
     for (int k = 0; k < kLevels; ++k) {
         limits[k] = limit;
-        Level& level = levels_[static_cast<std::size_t>(k)];
+        Level& level = levels_[k];
+        level = Level{};
         level.cell = limit;
-        level.inverseCell = 1.0f / limit;
+        level.rowHeight = limit / kRowSplit;
+        level.columnWidth = limit / kColumnSplit;
+        level.inverseRow = 1.0f / level.rowHeight;
+        level.inverseColumn = 1.0f / level.columnWidth;
         limit = std::min(limit * kLevelRatio, kMaxCell);
     }
 
-    // Bounds, shape, filter class, level and cell of every volume. A volume that can overlap
-    // nothing is left out of everything below.
-    if (slots_.size() < n) slots_.resize(n);
-    if (shapes_.size() < n) shapes_.resize(n);
-    huge_.clear();
-    std::uint32_t classGroup[kMaxClasses], classMask[kMaxClasses];
-    int classCount = 0, lastClass = 0;
+    // Filter class and level of every volume, and what each level and class holds. A volume that
+    // can overlap nothing is left out of everything below.
+    if (tags_.size() < n) tags_.resize(n);
+    // One spare class entry that no filter matches (group and mask are never both 0 here), so
+    // an empty slot of the table always misses.
+    std::uint32_t classGroup[kMaxClasses + 1] = {}, classMask[kMaxClasses + 1] = {};
+    std::uint8_t classSlot[1 << kClassSlotBits];
+    std::fill(std::begin(classSlot), std::end(classSlot), static_cast<std::uint8_t>(kMaxClasses));
+    int classCount = 0;
     bool tooManyClasses = false;
     std::size_t validCount = 0;
     std::uint32_t members[kLevels][kMaxClasses] = {};
+    std::uint32_t boxes[kLevels] = {};  // per level, bit c: class c has a box there
+    // Per level and class: the window of the members' centres.
+    float wx0[kLevels][kMaxClasses], wy0[kLevels][kMaxClasses];
+    float wx1[kLevels][kMaxClasses], wy1[kLevels][kMaxClasses];
+    for (int k = 0; k < kLevels; ++k)
+        for (int c = 0; c < kMaxClasses; ++c) {
+            wx0[k][c] = wy0[k][c] = INFINITY;
+            wx1[k][c] = wy1[k][c] = -INFINITY;
+        }
+    // Branch-free where the answer varies from one volume to the next: kinds, classes and sizes
+    // come mixed in entity order, and a mispredicted branch costs more than the work it skips.
     for (std::size_t i = 0; i < n; ++i) {
         const Volume& v = volumes[i];
-        Slot& s = slots_[i];
-        Extent e;
-        if ((v.group | v.mask) == 0 || !extentOf(v, e)) {
-            s.level = kNone;
+        Tag& t = tags_[i];
+        // extentOf() without its branches: a circle's unused box fields give a value that is
+        // not used.
+        const bool circle = v.kind == Volume::Kind::Circle;
+        const float cosA = std::fabs(v.cosA), sinA = std::fabs(v.sinA);
+        const float bx = v.half.x * cosA + v.half.y * sinA, by = v.half.x * sinA + v.half.y * cosA;
+        const float ex = circle ? v.radius : bx, ey = circle ? v.radius : by;
+        const float magnitude = std::fabs(v.center.x) + std::fabs(v.center.y) + ex + ey;
+        const bool valid = (v.group | v.mask) != 0 && (circle | ((v.half.x > 0) & (v.half.y > 0))) &
+                           (ex > 0) & (ey > 0) & (magnitude <= FLT_MAX);
+        if (!valid) {
+            t.level = kNone;
             continue;
         }
         ++validCount;
-        const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
-        s.bounds = {v.center.x - e.x - pad, v.center.y - e.y - pad, v.center.x + e.x + pad,
-                    v.center.y + e.y + pad, v.group, v.mask};
-        s.reach = std::max(e.x, e.y) + pad;
-        shapes_[i] = shapeOf<Shape>(v);
-        if (!tooManyClasses &&
-            (classCount == 0 || classGroup[lastClass] != v.group || classMask[lastClass] != v.mask)) {
-            lastClass = 0;
-            while (lastClass < classCount &&
-                   (classGroup[lastClass] != v.group || classMask[lastClass] != v.mask))
-                ++lastClass;
-            if (lastClass == kMaxClasses) {
-                tooManyClasses = true;
-            } else if (lastClass == classCount) {
-                classGroup[classCount] = v.group;
-                classMask[classCount++] = v.mask;
+        // The class from a small table by hash of the filter; a miss (a new class, or two
+        // sharing a slot) goes through the list.
+        const std::uint32_t hash = (v.group * 0x9E3779B1u ^ v.mask * 0x85EBCA77u) >> (32 - kClassSlotBits);
+        int c = tooManyClasses ? 0 : classSlot[hash];
+        if (!tooManyClasses && (classGroup[c] != v.group || classMask[c] != v.mask)) {
+            c = 0;
+            while (c < classCount && (classGroup[c] != v.group || classMask[c] != v.mask)) ++c;
+            if (c == classCount) {
+                if (classCount == kMaxClasses) {
+                    tooManyClasses = true;
+                } else {
+                    classGroup[c] = v.group;
+                    classMask[c] = v.mask;
+                    ++classCount;
+                }
             }
+            if (tooManyClasses) c = 0;
+            classSlot[hash] = static_cast<std::uint8_t>(c);
         }
-        s.filterClass = static_cast<std::uint8_t>(tooManyClasses ? 0 : lastClass);
-
-        const float size = 2 * s.reach;
+        t.filterClass = static_cast<std::uint8_t>(c);
+        const float reach = std::max(ex, ey) + kPad * magnitude;
+        const float size = 2 * reach;
+        // How many limits lie below the size: a binary search without branches.
         int k = 0;
-        while (k < kLevels && size > limits[k]) ++k;
+        k += limits[k + 3] < size ? 4 : 0;
+        k += limits[k + 1] < size ? 2 : 0;
+        k += limits[k] < size ? 1 : 0;
+        k += limits[k] < size ? 1 : 0;
         if (k == kLevels) {
-            s.level = kHuge;
-            huge_.push_back(static_cast<std::uint32_t>(i));
+            t.level = kHuge;
             continue;
         }
-        s.level = static_cast<std::int8_t>(k);
-        Level& level = levels_[static_cast<std::size_t>(k)];
-        s.cellX = cellOf(v.center.x, level.inverseCell);
-        s.cellY = cellOf(v.center.y, level.inverseCell);
-        if (level.members++ == 0) {
-            level.x0 = level.x1 = s.cellX;
-            level.y0 = level.y1 = s.cellY;
-        } else {
-            level.x0 = std::min(level.x0, s.cellX);
-            level.x1 = std::max(level.x1, s.cellX);
-            level.y0 = std::min(level.y0, s.cellY);
-            level.y1 = std::max(level.y1, s.cellY);
-        }
-        level.reach = std::max(level.reach, s.reach);
-        level.classes |= 1u << s.filterClass;
-        ++members[k][s.filterClass];
+        t.level = static_cast<std::int8_t>(k);
+        wx0[k][c] = std::min(wx0[k][c], v.center.x);
+        wx1[k][c] = std::max(wx1[k][c], v.center.x);
+        wy0[k][c] = std::min(wy0[k][c], v.center.y);
+        wy1[k][c] = std::max(wy1[k][c], v.center.y);
+        levels_[k].reach[c] = std::max(levels_[k].reach[c], reach);
+        ++members[k][c];
+        boxes[k] |= static_cast<std::uint32_t>(!circle) << c;
     }
     if (validCount < 2) return out.clear();
     if (tooManyClasses) {
-        // Every pair is filtered one by one instead.
+        // Every pair is filtered one by one instead: one class, whose window and reach take in
+        // those counted before the classes ran out.
         classCount = 1;
-        for (std::size_t i = 0; i < n; ++i) slots_[i].filterClass = 0;
+        for (std::size_t i = 0; i < n; ++i) tags_[i].filterClass = 0;
         for (int k = 0; k < kLevels; ++k) {
-            const Level& level = levels_[static_cast<std::size_t>(k)];
-            levels_[static_cast<std::size_t>(k)].classes = level.members ? 1 : 0;
-            std::fill(members[k], members[k] + kMaxClasses, 0u);
-            members[k][0] = static_cast<std::uint32_t>(level.members);
+            Level& level = levels_[k];
+            if (boxes[k]) boxes[k] = 1;
+            for (int c = 1; c < kMaxClasses; ++c) {
+                members[k][0] += members[k][c];
+                members[k][c] = 0;
+                wx0[k][0] = std::min(wx0[k][0], wx0[k][c]);
+                wx1[k][0] = std::max(wx1[k][0], wx1[k][c]);
+                wy0[k][0] = std::min(wy0[k][0], wy0[k][c]);
+                wy1[k][0] = std::max(wy1[k][0], wy1[k][c]);
+                level.reach[0] = std::max(level.reach[0], level.reach[c]);
+                level.reach[c] = 0;
+            }
         }
     }
     // compatible[a] has bit b set when volumes of classes a and b may pair.
@@ -350,213 +454,379 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
             if (tooManyClasses || ((classMask[a] & classGroup[b]) | (classMask[b] & classGroup[a])) != 0)
                 compatible[a] |= 1u << b;
 
-    // Each level's window of cells. A sparse level gets wider cells so the bulk of its volumes
-    // fits in a few cells per volume; the few far out (outside the 1st to 99th percentile) are
-    // filed under its border cells, which costs time but not correctness.
-    std::size_t startTotal = 0, entryTotal = 0;
-    for (std::size_t k = 0; k < levels_.size(); ++k) {
+    // Every volume looks for partners at the finer levels and at its own, so each pair is met
+    // exactly once: by the larger volume; at one level, by the class with fewer members there,
+    // or within a class by the lower index. Only the classes looked for are filed.
+    Search finer[kLevels][kMaxClasses] = {}, own[kLevels][kMaxClasses] = {};
+    std::uint32_t present[kLevels] = {}, above[kLevels] = {}, looking[kLevels] = {};
+    for (int k = 0; k < kLevels; ++k)
+        for (int a = 0; a < classCount; ++a)
+            if (members[k][a]) present[k] |= 1u << a;
+    for (int k = kLevels - 1; k > 0; --k) above[k - 1] = above[k] | present[k];
+    for (int k = 0; k < kLevels; ++k) {
         Level& level = levels_[k];
-        if (level.members == 0) continue;
-        const double budget = static_cast<double>(
-            std::max<std::uint64_t>(kWindowCellsPerMember * level.members, kMinWindowCells));
-        const auto cellsOf = [&level] {
-            return (static_cast<double>(level.x1) - level.x0 + 1) * (static_cast<double>(level.y1) - level.y0 + 1);
+        for (int a = 0; a < classCount; ++a) {
+            if (above[k] >> a & 1) level.filed |= compatible[a] & present[k];
+            if (!members[k][a]) continue;
+            std::uint32_t mine = 0;
+            for (int b = 0; b < classCount; ++b)
+                if ((compatible[a] >> b & 1) && members[k][b] &&
+                    (a == b || members[k][a] < members[k][b] || (members[k][a] == members[k][b] && a < b)))
+                    mine |= 1u << b;
+            own[k][a].partners = mine;
+            own[k][a].laterOnly = mine & (1u << a);
+            level.filed |= mine;
+        }
+    }
+    for (int k = 0; k < kLevels; ++k) {
+        const Level& level = levels_[k];
+        for (int a = 0; a < classCount; ++a) {
+            Search& f = finer[k][a];
+            f.partners = compatible[a] & level.filed;
+            Search& o = own[k][a];
+            for (std::uint32_t left = f.partners | o.partners; left; left &= left - 1) {
+                const int b = std::countr_zero(left);
+                if (f.partners >> b & 1) f.reach = std::max(f.reach, level.reach[b]);
+                if (o.partners >> b & 1) o.reach = std::max(o.reach, level.reach[b]);
+            }
+            // Classes at level k that look for anything, here or below.
+            if (o.partners) looking[k] |= 1u << a;
+            for (int below = 0; below < k; ++below)
+                if (finer[below][a].partners) looking[k] |= 1u << a;
+        }
+    }
+
+    // Each level's window of cells, over the volumes filed there. A sparse level gets wider cells
+    // so the bulk of its volumes fits in a few cells per volume; the few far out (outside the 1st
+    // to 99th percentile) are filed under its border cells, which costs time but not correctness.
+    const auto isFiled = [this](Tag t) { return t.level >= 0 && (levels_[t.level].filed >> t.filterClass & 1); };
+    std::size_t startTotal = 0, entryTotal = 0;
+    for (int k = 0; k < kLevels; ++k) {
+        Level& level = levels_[k];
+        if (level.filed == 0) continue;
+        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+        for (std::uint32_t left = level.filed; left; left &= left - 1) {
+            const int c = std::countr_zero(left);
+            level.filedMembers += members[k][c];
+            lo[0] = std::min(lo[0], wx0[k][c]);
+            hi[0] = std::max(hi[0], wx1[k][c]);
+            lo[1] = std::min(lo[1], wy0[k][c]);
+            hi[1] = std::max(hi[1], wy1[k][c]);
+        }
+        const auto window = [&level, &lo, &hi] {
+            level.x0 = cellOf(lo[0], level.inverseColumn);
+            level.x1 = cellOf(hi[0], level.inverseColumn);
+            level.y0 = cellOf(lo[1], level.inverseRow);
+            level.y1 = cellOf(hi[1], level.inverseRow);
         };
-        if (cellsOf() > budget) {
-            float lo[2], hi[2];
-            const std::size_t stride = std::max<std::size_t>(1, level.members / kSamples);
+        window();
+        const double split = static_cast<double>(kRowSplit) * kColumnSplit;
+        const double budget =
+            std::max(kWindowCellsPerMember * static_cast<double>(level.filedMembers), kMinWindowCells) * split;
+        const double cells =
+            (static_cast<double>(level.x1) - level.x0 + 1) * (static_cast<double>(level.y1) - level.y0 + 1);
+        if (cells > budget) {
+            const std::size_t stride = std::max<std::size_t>(1, level.filedMembers / kSamples);
             for (int axis = 0; axis < 2; ++axis) {
                 samples_.clear();
                 std::size_t seen = 0;
                 for (std::size_t i = 0; i < n; ++i)
-                    if (slots_[i].level == static_cast<std::int8_t>(k) && seen++ % stride == 0)
+                    if (tags_[i].level == k && isFiled(tags_[i]) && seen++ % stride == 0)
                         samples_.push_back(axis ? volumes[i].center.y : volumes[i].center.x);
                 lo[axis] = quantile(samples_, 0.01f);
                 hi[axis] = quantile(samples_, 0.99f);
             }
-            const double bulk = (static_cast<double>(hi[0]) - lo[0] + level.cell) *
-                                (static_cast<double>(hi[1]) - lo[1] + level.cell) /
-                                (static_cast<double>(level.cell) * level.cell);
-            if (bulk > budget)
-                level.cell = static_cast<float>(std::min<double>(level.cell * std::sqrt(bulk / budget), kMaxCell));
-            level.inverseCell = 1.0f / level.cell;
-            level.x0 = cellOf(lo[0], level.inverseCell);
-            level.x1 = cellOf(hi[0], level.inverseCell);
-            level.y0 = cellOf(lo[1], level.inverseCell);
-            level.y1 = cellOf(hi[1], level.inverseCell);
-            for (std::size_t i = 0; i < n; ++i) {
-                Slot& s = slots_[i];
-                if (s.level != static_cast<std::int8_t>(k)) continue;
-                s.cellX = std::clamp(cellOf(volumes[i].center.x, level.inverseCell), level.x0, level.x1);
-                s.cellY = std::clamp(cellOf(volumes[i].center.y, level.inverseCell), level.y0, level.y1);
+            const double bulk = (static_cast<double>(hi[0]) - lo[0] + level.columnWidth) *
+                                (static_cast<double>(hi[1]) - lo[1] + level.rowHeight) /
+                                (static_cast<double>(level.columnWidth) * level.rowHeight);
+            if (bulk > budget) {
+                const double widen = std::sqrt(bulk / budget);
+                level.rowHeight = static_cast<float>(std::min<double>(level.rowHeight * widen, kMaxCell));
+                level.columnWidth = static_cast<float>(std::min<double>(level.columnWidth * widen, kMaxCell));
             }
+            level.inverseRow = 1.0f / level.rowHeight;
+            level.inverseColumn = 1.0f / level.columnWidth;
+            window();
         }
+        level.round = level.filed & ~boxes[k];
         level.width = static_cast<std::uint64_t>(std::int64_t{level.x1} - level.x0 + 1);
         level.cells = level.width * static_cast<std::uint64_t>(std::int64_t{level.y1} - level.y0 + 1);
         level.firstStart = startTotal;
         level.firstEntry = entryTotal;
-        // Two extra slots: one in front for filling backwards, one for the end.
-        std::uint64_t present = 0;
+        std::uint64_t filedClasses = 0;
         for (int c = 0; c < classCount; ++c)
-            if (level.classes >> c & 1) level.classBase[c] = present++ * level.cells;
-        startTotal += static_cast<std::size_t>(present * level.cells) + 2;
-        entryTotal += level.members;
+            if (level.filed >> c & 1) level.classBase[c] = filedClasses++ * level.cells;
+        // One extra slot for the end.
+        startTotal += static_cast<std::size_t>(filedClasses * level.cells) + 1;
+        entryTotal += level.filedMembers;
     }
 
-    // Counting sort of every level by (class, row, column).
-    reserveWithRoom(cellStart_, startTotal);
-    cellStart_.assign(startTotal, 0);
-    if (grid_.size() < entryTotal) grid_.resize(entryTotal);
-    if (entries_.size() < entryTotal) entries_.resize(entryTotal);
+    // Counting sort of the filed volumes of every level by (class, row, column); the volumes that
+    // look for partners, in order. After the running sum a bucket's slot is its end; filling
+    // every bucket from its end backwards, in descending volume order, leaves the slot at its
+    // beginning and every cell's volumes in ascending order.
+    // Volumes not filed count into one spare bucket and write one spare entry, rather than
+    // branch.
+    const std::size_t spareBucket = startTotal;
+    // A filed volume's bucket is its level's and class's first plus its cell; the rest get the
+    // spare bucket, with the cell masked off.
+    std::uint64_t bucketBase[kLevels][kMaxClasses], cellMask[kLevels][kMaxClasses];
+    std::uint32_t shaped[kLevels];  // classes whose entries need their whole shape
+    for (int k = 0; k < kLevels; ++k) {
+        const Level& level = levels_[k];
+        shaped[k] = tooManyClasses ? level.filed : level.filed & ~level.round;
+        for (int c = 0; c < kMaxClasses; ++c) {
+            const bool filed = level.filed >> c & 1;
+            bucketBase[k][c] = filed ? level.firstStart + level.classBase[c] : spareBucket;
+            cellMask[k][c] = filed ? ~std::uint64_t{0} : 0;
+        }
+    }
+    reserveWithRoom(cellStart_, startTotal + 1);
+    cellStart_.assign(startTotal + 1, 0);
+    if (buckets_.size() < n) buckets_.resize(n);
+    if (queriers_.size() < n) queriers_.resize(n);
+    std::size_t queriers = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Slot& s = slots_[i];
-        if (s.level < 0) continue;
-        const Level& level = levels_[static_cast<std::size_t>(s.level)];
-        s.bucket = static_cast<std::uint32_t>(
-            level.firstStart + 1 + level.classBase[s.filterClass] +
-            static_cast<std::uint64_t>(s.cellY - level.y0) * level.width +
-            static_cast<std::uint64_t>(s.cellX - level.x0));
-        ++cellStart_[s.bucket];
+        const Tag t = tags_[i];
+        if (t.level < 0) {
+            if (t.level == kHuge) queriers_[queriers++] = static_cast<std::uint32_t>(i);
+            continue;
+        }
+        queriers_[queriers] = static_cast<std::uint32_t>(i);
+        queriers += looking[t.level] >> t.filterClass & 1;
+        const Level& level = levels_[t.level];
+        const Vec2 c = volumes[i].center;
+        // min and max rather than clamp: a level with nothing filed has an empty window.
+        const std::int32_t column = std::min(std::max(cellOf(c.x, level.inverseColumn), level.x0), level.x1);
+        const std::int32_t row = std::min(std::max(cellOf(c.y, level.inverseRow), level.y0), level.y1);
+        const std::uint64_t cell = static_cast<std::uint64_t>(row - level.y0) * level.width +
+                                   static_cast<std::uint64_t>(column - level.x0);
+        const std::uint64_t bucket = bucketBase[t.level][t.filterClass] + (cell & cellMask[t.level][t.filterClass]);
+        buckets_[i] = static_cast<std::uint32_t>(bucket);
+        ++cellStart_[bucket];
     }
-    // After the running sum a bucket's slot is its end; filling every bucket from its end
-    // backwards, in descending volume order, leaves the slot at its beginning and every cell's
-    // volumes in ascending order.
     for (const Level& level : levels_) {
-        if (level.members == 0) continue;
-        std::uint32_t* const start = cellStart_.data() + level.firstStart + 1;
-        const std::size_t buckets = static_cast<std::size_t>(std::popcount(level.classes)) * level.cells;
+        if (level.filed == 0) continue;
+        std::uint32_t* const start = cellStart_.data() + level.firstStart;
+        const std::size_t buckets = static_cast<std::size_t>(std::popcount(level.filed)) * level.cells;
         for (std::size_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
-        start[buckets] = static_cast<std::uint32_t>(level.members);
+        start[buckets] = static_cast<std::uint32_t>(level.filedMembers);
     }
+    // The spare entry, then room for the lanes past it.
+    const std::size_t spareEntry = entryTotal;
+    growTo(grid_, entryTotal + 1 + kLanes);
+    growTo(entries_, entryTotal + 1);
+    growTo(entryX_, entryTotal + 1 + kLanes);
+    growTo(entryY_, entryTotal + 1 + kLanes);
+    growTo(entryR_, entryTotal + 1 + kLanes);
     for (std::size_t i = n; i-- > 0;) {
-        const Slot& s = slots_[i];
-        if (s.level < 0) continue;
-        const std::size_t e = levels_[static_cast<std::size_t>(s.level)].firstEntry + --cellStart_[s.bucket];
+        const Tag t = tags_[i];
+        if (t.level < 0) continue;
+        const Level& level = levels_[t.level];
+        const std::uint32_t bucket = buckets_[i];
+        const std::uint32_t slot = --cellStart_[bucket];
+        const bool filed = bucket != spareBucket;
+        const std::size_t e = filed ? level.firstEntry + slot : spareEntry;
+        const Volume& v = volumes[i];
         grid_[e] = static_cast<std::uint32_t>(i);
-        entries_[e] = shapes_[i];
+        entryX_[e] = v.center.x;
+        entryY_[e] = v.center.y;
+        entryR_[e] = v.radius;
+        if (shaped[t.level] >> t.filterClass & 1) entries_[e] = shapeOf<Shape>(v);
     }
 
-    // Every volume looks for partners at the finer levels and at its own, so each pair is met
-    // exactly once: by the larger volume; at one level, by the class with fewer members there,
-    // or within a class by the lower index.
-    std::uint32_t ownPartners[kLevels][kMaxClasses] = {};
-    for (int k = 0; k < kLevels; ++k)
-        for (int a = 0; a < classCount; ++a)
-            for (int b = 0; b < classCount; ++b)
-                if ((compatible[a] >> b & 1) && members[k][a] && members[k][b] &&
-                    (a == b || members[k][a] < members[k][b] || (members[k][a] == members[k][b] && a < b)))
-                    ownPartners[k][a] |= 1u << b;
-    foundCount_ = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Slot& s = slots_[i];
-        if (s.level < 0) continue;
-        const std::uint32_t self = 1u << s.filterClass;
-        for (int k = 0; k < s.level; ++k) {
-            const std::uint32_t partners = compatible[s.filterClass] & levels_[static_cast<std::size_t>(k)].classes;
-            if (partners != 0)
-                queryLevel(volumes, i, levels_[static_cast<std::size_t>(k)], partners, 0, tooManyClasses);
+    laterCount_ = earlierCount_ = 0;
+    for (std::size_t qi = 0; qi < queriers; ++qi) {
+        const std::uint32_t i = queriers_[qi];
+        const Tag t = tags_[i];
+        if (t.level == kHuge) {
+            scanAll(volumes, i, compatible);
+            continue;
         }
-        const std::uint32_t partners = ownPartners[s.level][s.filterClass];
-        if (partners != 0)
-            queryLevel(volumes, i, levels_[static_cast<std::size_t>(s.level)], partners, partners & self,
-                       tooManyClasses);
-    }
-    // Huge volumes against every other one.
-    for (std::size_t h = 0; h < huge_.size(); ++h) {
-        const std::uint32_t i = huge_[h];
-        const Slot& s = slots_[i];
-        reserveFound(n);
-        for (std::uint32_t j = 0; j < n; ++j) {
-            const Slot& t = slots_[j];
-            if (t.level == kNone || j == i || (t.level == kHuge && j < i)) continue;
-            if ((compatible[s.filterClass] >> t.filterClass & 1) && wanted(s.bounds, t.bounds) &&
-                boundsMeet(s.bounds, t.bounds) && shapesOverlap(shapes_[i], shapes_[j]))
-                found_[foundCount_++] = {std::min(i, j), std::max(i, j)};
+        const Volume& v = volumes[i];
+        Extent e{0, 0};
+        extentOf(v, e);
+        const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
+        const Query query{shapeOf<Shape>(v), v.center.x - e.x - pad, v.center.y - e.y - pad,
+                          v.center.x + e.x + pad, v.center.y + e.y + pad, std::max(e.x, e.y) + pad};
+        const bool box = v.kind != Volume::Kind::Circle;
+        for (int k = 0; k <= t.level; ++k) {
+            const Search& search = k < t.level ? finer[k][t.filterClass] : own[k][t.filterClass];
+            if (search.partners == 0) continue;
+            const Level& level = levels_[k];
+            if (tooManyClasses)
+                box ? queryLevel<true, true>(volumes, i, query, level, search)
+                    : queryLevel<false, true>(volumes, i, query, level, search);
+            else
+                box ? queryLevel<true, false>(volumes, i, query, level, search)
+                    : queryLevel<false, false>(volumes, i, query, level, search);
         }
     }
-    const std::size_t found = foundCount_;
+    sortPairs(n, queriers, out);
+}
 
-    // Two stable counting sorts, by j and then by i: straight passes with nothing to mispredict,
-    // however the pairs were found.
+void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i, const std::uint32_t* compatible) {
+    // Bounds as the grid levels have them.
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
+    const auto boundsOf = [](const Volume& v) {
+        Extent e{0, 0};
+        extentOf(v, e);
+        const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
+        return Bounds{v.center.x - e.x - pad, v.center.y - e.y - pad, v.center.x + e.x + pad, v.center.y + e.y + pad};
+    };
+    const std::size_t n = volumes.size();
+    const Volume& v = volumes[i];
+    const Tag s = tags_[i];
+    const Bounds b = boundsOf(v);
+    const Shape q = shapeOf<Shape>(v);
+    reserveFound(n);
+    for (std::uint32_t j = 0; j < n; ++j) {
+        const Tag t = tags_[j];
+        if (t.level == kNone || j == i || (t.level == kHuge && j < i)) continue;
+        if ((compatible[s.filterClass] >> t.filterClass & 1) && wanted(v, volumes[j]) &&
+            boundsMeet(b, boundsOf(volumes[j])) && shapesOverlap(q, shapeOf<Shape>(volumes[j]))) {
+            if (j > i)
+                later_[laterCount_++] = {i, j};
+            else
+                earlier_[earlierCount_++] = {j, i};
+        }
+    }
+}
+
+template <bool kQueryBox, bool kFilter>
+void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Query& query,
+                               const Level& level, const Search& search) {
+    // A filed volume meeting this one has its centre within `reach` of this one's bounds.
+    const float reach = search.reach;
+    const std::int32_t cx0 = std::clamp(cellOf(query.minX - reach, level.inverseColumn), level.x0, level.x1);
+    const std::int32_t cx1 = std::clamp(cellOf(query.maxX + reach, level.inverseColumn), level.x0, level.x1);
+    const std::int32_t cy0 = std::clamp(cellOf(query.minY - reach, level.inverseRow), level.y0, level.y1);
+    const std::int32_t cy1 = std::clamp(cellOf(query.maxY + reach, level.inverseRow), level.y0, level.y1);
+    const std::uint32_t* const start = cellStart_.data() + level.firstStart;
+    const std::uint32_t* const grid = grid_.data() + level.firstEntry;
+    const Shape* const entries = entries_.data() + level.firstEntry;
+    const float* const xs = entryX_.data() + level.firstEntry;
+    const float* const ys = entryY_.data() + level.firstEntry;
+    const float* const rs = entryR_.data() + level.firstEntry;
+    const Shape& q = query.shape;
+    // The cells to walk, row by row, the same for every class. A row costs about as much as
+    // trying a few volumes, and each row is one run of entries however many columns it spans.
+    spans_.clear();
+    const std::int64_t rows = std::int64_t{cy1} - cy0 + 1;
+    if (rows * kRowCost > static_cast<std::int64_t>(level.filedMembers)) {
+        // More rows than that: cheaper to try each volume of the level.
+        spans_.push_back({0, level.cells});
+    } else {
+        const bool outline = rows >= kOutlineRows;
+        const Volume& v = volumes[i];
+        const Outline shape = outline ? outlineOf(v) : Outline{};
+        // A filed volume meeting this one has its centre within `reach` of a point of its shape,
+        // which the exact tests may find nearer by rounding: `slack` covers that.
+        const float slack = 2 * kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + query.reach);
+        const float margin = reach + slack;
+        for (std::int32_t y = cy0; y <= cy1; ++y) {
+            std::int32_t x0 = cx0, x1 = cx1;
+            if (outline) {
+                // Border rows also hold the volumes filed under them from outside the window.
+                const float ya = y == level.y0 ? -INFINITY : static_cast<float>(y) * level.rowHeight - margin;
+                const float yb = y == level.y1 ? INFINITY : static_cast<float>(y + 1) * level.rowHeight + margin;
+                float xa, xb;
+                if (!rowSpan(shape, ya, yb, margin, slack, xa, xb)) continue;
+                x0 = std::clamp(cellOf(xa, level.inverseColumn), cx0, cx1);
+                x1 = std::clamp(cellOf(xb, level.inverseColumn), cx0, cx1);
+            }
+            const std::uint64_t row = static_cast<std::uint64_t>(y - level.y0) * level.width;
+            spans_.push_back({row + static_cast<std::uint64_t>(x0 - level.x0),
+                              row + static_cast<std::uint64_t>(x1 - level.x0) + 1});
+        }
+    }
+    // Each entry is visited at most once per query; the hits then go to later_ when their index
+    // is above i, else to earlier_ unless only later ones are wanted.
+    reserveFound(level.filedMembers);
+    growTo(hits_, level.filedMembers + kLanes);
+    std::uint32_t* const hits = hits_.data();
+    Pair* const later = later_.data();
+    Pair* const earlier = earlier_.data();
+    for (std::uint32_t left = search.partners; left; left &= left - 1) {
+        const auto c = static_cast<std::uint32_t>(std::countr_zero(left));
+        const std::uint64_t base = level.classBase[c];
+        const std::size_t count =
+            !kFilter && (level.round >> c & 1)
+                ? sieveRound<kQueryBox>(q, start, base, spans_.data(), spans_.size(), grid, xs, ys, rs, hits)
+                : sieve<kQueryBox, kFilter>(q, volumes.data(), volumes[i], start, base, spans_.data(), spans_.size(),
+                                            grid, entries, hits);
+        const std::size_t earlierOk = search.laterOnly >> c & 1 ? 0 : 1;
+        std::size_t nl = laterCount_, ne = earlierCount_;
+        for (std::size_t h = 0; h < count; ++h) {
+            const std::uint32_t j = hits[h];
+            const std::size_t after = j > i;
+            later[nl] = {i, j};
+            earlier[ne] = {j, i};
+            nl += after;
+            ne += (after ^ 1) & earlierOk;
+        }
+        laterCount_ = nl;
+        earlierCount_ = ne;
+    }
+}
+
+void ContactFinder::sortPairs(std::size_t n, std::size_t querierCount, std::vector<Pair>& out) {
+    // later_ holds pairs (i, j) found by i, grouped by i but in no order of j; earlier_ holds
+    // pairs (j, i) found by i, already in order of i. A stable counting sort of later_ by j, then
+    // one of both lists by their first index (later_ first), leaves each first index with two
+    // runs in order; only where both runs are there can they need merging.
+    const std::size_t nl = laterCount_, ne = earlierCount_, found = nl + ne;
     reserveWithRoom(out, found);
     out.resize(found);
     if (found == 0) return;
-    if (byJ_.size() < found) byJ_.resize(found + found / 4);
-    const auto pass = [&](const Pair* from, Pair* to, auto key) {
-        counts_.assign(n + 1, 0);
-        std::uint32_t* const counts = counts_.data();
-        for (std::size_t f = 0; f < found; ++f) ++counts[key(from[f]) + 1];
+    counts_.assign(n + 1, 0);
+    std::uint32_t* const counts = counts_.data();
+    const Pair* later = later_.data();
+    if (nl > 1) {
+        growTo(byJ_, nl);
+        for (std::size_t f = 0; f < nl; ++f) ++counts[later[f].second + 1];
         for (std::size_t i = 1; i <= n; ++i) counts[i] += counts[i - 1];
-        for (std::size_t f = 0; f < found; ++f) to[counts[key(from[f])]++] = from[f];
-    };
-    pass(found_.data(), byJ_.data(), [](const Pair& p) { return p.second; });
-    pass(byJ_.data(), out.data(), [](const Pair& p) { return p.first; });
-}
-
-void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Level& level,
-                               std::uint32_t partners, std::uint32_t laterOnly, bool filterEach) {
-    const Slot& s = slots_[i];
-    const Bounds b = s.bounds;
-    // A filed volume meeting this one has its centre within `reach` of this one's bounds.
-    const float reach = level.reach;
-    const std::int32_t cx0 = std::clamp(cellOf(b.minX - reach, level.inverseCell), level.x0, level.x1);
-    const std::int32_t cx1 = std::clamp(cellOf(b.maxX + reach, level.inverseCell), level.x0, level.x1);
-    const std::int32_t cy0 = std::clamp(cellOf(b.minY - reach, level.inverseCell), level.y0, level.y1);
-    const std::int32_t cy1 = std::clamp(cellOf(b.maxY + reach, level.inverseCell), level.y0, level.y1);
-    const std::uint32_t* const start = cellStart_.data() + level.firstStart + 1;
-    const std::uint32_t* const grid = grid_.data() + level.firstEntry;
-    const Shape* const entries = entries_.data() + level.firstEntry;
-    const Slot* const slots = slots_.data();
-    const Shape q = shapes_[i];
-    // Each entry is visited at most once per query.
-    reserveFound(level.members);
-    const auto visit = [&](std::uint32_t e0, std::uint32_t e1, bool later) {
-        Pair* const w = found_.data();
-        const std::size_t c = foundCount_;
-        std::size_t& n = foundCount_;
-        switch ((isBox(q) ? 4 : 0) | (later ? 2 : 0) | (filterEach ? 1 : 0)) {
-            case 0: n = sieve<false, false, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 1: n = sieve<false, false, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 2: n = sieve<false, true, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 3: n = sieve<false, true, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 4: n = sieve<true, false, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 5: n = sieve<true, false, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            case 6: n = sieve<true, true, false>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-            default: n = sieve<true, true, true>(q, b, i, grid, entries, slots, e0, e1, w, c); break;
-        }
-    };
-    const std::int64_t area = (std::int64_t{cx1} - cx0 + 1) * (std::int64_t{cy1} - cy0 + 1);
-    if (area > static_cast<std::int64_t>(level.members)) {
-        // Covers more cells than the level has volumes: cheaper to try each of them.
-        for (std::uint32_t left = partners; left; left &= left - 1) {
-            const auto c = static_cast<std::uint32_t>(std::countr_zero(left));
-            const std::uint64_t base = level.classBase[c];
-            visit(start[base], start[base + level.cells], laterOnly >> c & 1);
-        }
-        return;
+        for (std::size_t f = 0; f < nl; ++f) byJ_[counts[later[f].second]++] = later[f];
+        later = byJ_.data();
+        std::fill(counts, counts + n + 1, 0u);
     }
-    const bool outline = cy1 - cy0 + 1 >= kOutlineRows;
-    const Volume& v = volumes[i];
-    const Outline shape = outline ? outlineOf(v) : Outline{};
-    const float margin = reach + 2 * kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + s.reach);
-    for (std::int32_t y = cy0; y <= cy1; ++y) {
-        std::int32_t x0 = cx0, x1 = cx1;
-        if (outline) {
-            // Border rows also hold the volumes filed under them from outside the window.
-            const float ya = y == level.y0 ? -INFINITY : static_cast<float>(y) * level.cell - margin;
-            const float yb = y == level.y1 ? INFINITY : static_cast<float>(y + 1) * level.cell + margin;
-            float xa, xb;
-            if (!rowSpan(shape, ya, yb, margin, xa, xb)) continue;
-            x0 = std::clamp(cellOf(xa, level.inverseCell), cx0, cx1);
-            x1 = std::clamp(cellOf(xb, level.inverseCell), cx0, cx1);
-        }
-        const std::uint64_t row = static_cast<std::uint64_t>(y - level.y0) * level.width;
-        for (std::uint32_t left = partners; left; left &= left - 1) {
-            const auto c = static_cast<std::uint32_t>(std::countr_zero(left));
-            const std::uint64_t base = level.classBase[c] + row;
-            visit(start[base + static_cast<std::uint64_t>(x0 - level.x0)],
-                  start[base + static_cast<std::uint64_t>(x1 - level.x0) + 1], laterOnly >> c & 1);
-        }
+    laterCounts_.assign(n, 0);
+    std::uint32_t* const laterCounts = laterCounts_.data();
+    const Pair* const earlier = earlier_.data();
+    for (std::size_t f = 0; f < nl; ++f) ++laterCounts[later[f].first];
+    for (std::size_t f = 0; f < ne; ++f) ++counts[earlier[f].first + 1];
+    // counts[i] becomes the start of index i's pairs, then, after the pass over later_, the start
+    // of its pairs from earlier_.
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t fromEarlier = counts[i + 1];
+        counts[i] = total;
+        total += laterCounts[i] + fromEarlier;
+    }
+    Pair* const to = out.data();
+    for (std::size_t f = 0; f < nl; ++f) to[counts[later[f].first]++] = later[f];
+    for (std::size_t f = 0; f < ne; ++f) to[counts[earlier[f].first]++] = earlier[f];
+    if (nl == 0 || ne == 0) return;
+    // Merge the two runs of an index that has both, the first through a copy (later_ is free by
+    // now); the write position never passes the read position in the second run. Only volumes
+    // that looked for partners found later ones.
+    Pair* const scratch = later_.data();
+    for (std::size_t q = 0; q < querierCount; ++q) {
+        const std::uint32_t i = queriers_[q];
+        const std::uint32_t fromLater = laterCounts[i];
+        if (fromLater == 0) continue;
+        Pair* const begin = to + (i ? counts[i - 1] : 0);
+        Pair* second = begin + fromLater;
+        Pair* const end = to + counts[i];
+        if (second == end || (second - 1)->second < second->second) continue;
+        std::copy(begin, second, scratch);
+        const Pair* first = scratch;
+        const Pair* const firstEnd = scratch + fromLater;
+        Pair* w = begin;
+        while (first != firstEnd && second != end) *w++ = second->second < first->second ? *second++ : *first++;
+        std::copy(first, firstEnd, w);
     }
 }
 

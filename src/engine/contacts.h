@@ -38,55 +38,75 @@ public:
 private:
     // Distinct (group, mask) combinations told apart; beyond that every pair is filtered one by one.
     static constexpr int kMaxClasses = 8;
+    static constexpr int kLevels = 8;
 
-    struct Bounds {
-        float minX, minY, maxX, maxY;  // padded against rounding
-        std::uint32_t group, mask;
-    };
     // A volume ready for the exact test: a rotated box with rounded corners (a circle is a box of
     // no size with a radius, a box has radius 0).
     struct Shape {
         float cx, cy, ux, uy, hx, hy, r, l2;
     };
-    struct Slot {
-        Bounds bounds;
-        float reach;                // largest distance from the centre to the edge of the bounds
-        std::int32_t cellX, cellY;  // cell of the centre in its level's grid
-        std::uint32_t bucket;       // its (class, row, column) slot in cellStart_
-        std::int8_t level;          // grid level by size; kNone or kHuge
-        std::uint8_t filterClass;   // volumes with the same group and mask share a class
+    // A volume that looks for partners: its bounds, padded against rounding, and the largest
+    // distance from its centre to their edge.
+    struct Query {
+        Shape shape;
+        float minX, minY, maxX, maxY, reach;
     };
-    // One grid level: volumes up to a size, each filed once under the cell of its centre,
-    // grouped by filter class, then by row and column of cells.
+    // Grid level (or kNone, kHuge) and filter class of each volume.
+    struct Tag {
+        std::int8_t level;
+        std::uint8_t filterClass;
+    };
+    // One grid level: volumes up to a size. The volumes of the classes some other volume looks
+    // for there are filed once, under the cell of their centre, grouped by class, row and column.
     struct Level {
-        float cell = 0, inverseCell = 0, reach = 0;
-        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // window of cells
+        float cell = 0;                  // size limit
+        float rowHeight = 0, columnWidth = 0, inverseRow = 0, inverseColumn = 0;
+        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // window of columns and rows
         std::uint64_t width = 0, cells = 0;
-        std::size_t members = 0, firstEntry = 0, firstStart = 0;
-        std::uint32_t classes = 0;  // filter classes present
-        // Offset of each present class's cells from firstStart + 1.
+        std::size_t filedMembers = 0, firstEntry = 0, firstStart = 0;
+        std::uint32_t filed = 0;  // classes filed
+        std::uint32_t round = 0;  // filed classes with only circles here
+        // Offset of each filed class's cells from firstStart.
         std::uint64_t classBase[kMaxClasses] = {};
+        float reach[kMaxClasses] = {};  // per class, of its members here
+    };
+    // What a volume of one class looks for at one level: the classes, those of them only at
+    // larger indices, and the largest reach among them.
+    struct Search {
+        std::uint32_t partners = 0, laterOnly = 0;
+        float reach = 0;
+    };
+    // Cells [first, last) of one row of a query, counted from a class's first cell.
+    struct Span {
+        std::uint64_t first, last;
     };
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
-    // Adds to found_ the volumes of the classes in `partners` filed in `level` that overlap
-    // volume i; for the classes in `laterOnly`, only those with a larger index. `filterEach` also
-    // applies the group/mask test to every pair.
-    void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Level& level,
-                    std::uint32_t partners, std::uint32_t laterOnly, bool filterEach);
+    template <bool kQueryBox, bool kFilter>
+    void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Query& query, const Level& level,
+                    const Search& search);
+    void scanAll(std::span<const Volume> volumes, std::uint32_t i, const std::uint32_t* compatible);
     void reserveFound(std::size_t more);
+    void sortPairs(std::size_t n, std::size_t querierCount, std::vector<Pair>& out);
 
-    std::vector<Slot> slots_;
-    std::vector<Shape> shapes_;
+    std::vector<Tag> tags_;
+    std::vector<std::uint32_t> buckets_;   // of the filed volumes
+    std::vector<std::uint32_t> queriers_;  // the volumes that look for partners, in order
     std::vector<float> samples_;
-    std::vector<Level> levels_;
+    Level levels_[kLevels];
     std::vector<std::uint32_t> cellStart_;  // per level, class, row, column: first entry in grid_
     std::vector<std::uint32_t> grid_;       // volume indices filed by level, class and cell
-    std::vector<Shape> entries_;            // their shapes, in the same order
-    std::vector<std::uint32_t> huge_;
-    std::vector<Pair> found_, byJ_;  // pairs that overlap, before and half way through sorting
-    std::size_t foundCount_ = 0;
-    std::vector<std::uint32_t> counts_;
+    // Their centres and radii side by side, in the same order, and their whole shapes where a
+    // class at a level has boxes.
+    std::vector<float> entryX_, entryY_, entryR_;
+    std::vector<Shape> entries_;
+    std::vector<Span> spans_;          // of one query
+    std::vector<std::uint32_t> hits_;  // of one query and class
+    // Pairs as found: `later_` those found by their first volume, `earlier_` by their second;
+    // byJ_ is later_ in order of the second.
+    std::vector<Pair> later_, earlier_, byJ_;
+    std::size_t laterCount_ = 0, earlierCount_ = 0;
+    std::vector<std::uint32_t> counts_, laterCounts_;
 };
 
 }  // namespace tv

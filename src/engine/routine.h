@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/lowest_first.h"
+
 namespace tv {
 
 class Scheduler;
@@ -102,10 +104,9 @@ private:
     struct Slot {
         Routine::Handle handle;
         std::uint64_t startSeq = 0;
-        std::uint32_t gen = 0;
-        std::uint32_t prev = kNone, next = kNone;
         std::uint32_t* head = nullptr;
-        bool inUse = false;
+        std::uint32_t prev = kNone, next = kNone;
+        std::uint32_t gen = 0;  // odd while in use
     };
     struct Entry {
         double due;
@@ -130,11 +131,10 @@ private:
     static constexpr std::size_t kMaxQueues = 16;
     void resume(std::uint32_t slot);
     void release(std::uint32_t slot);
-    bool live(const Entry& e) const { return slots_[e.slot].inUse && slots_[e.slot].gen == e.gen; }
+    bool live(const Entry& e) const { return slots_[e.slot].gen == e.gen; }
 
     std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-    std::size_t freeHead_ = 0;
+    LowestFirst free_;  // slots, lowest first: slot order follows start order
     std::vector<Queue> queues_;
     std::size_t lastQueue_ = 0;
     std::vector<Entry> heap_;
@@ -143,6 +143,7 @@ private:
     std::uint64_t frame_ = 0;
     double clock_ = 0;
     std::size_t live_ = 0;
+    std::uint64_t ended_ = 0;  // counts endAll() and clear() calls
 };
 
 }  // namespace tv

@@ -172,6 +172,45 @@ TEST(ContactFinder, LongWallReachesAFarShot) {
     EXPECT_EQ(found, allPairs(vs));
 }
 
+// Three sizes that all meet each other: the middle one looks for the small ones and is looked
+// for by the large ones, so one index can gather pairs from both sides, which must still come
+// out in order. Shots in a class of their own that meet each other too, circles and boxes mixed
+// at one size, and shuffled indices.
+TEST(ContactFinder, TiersFoundFromBothSidesStayInOrder) {
+    {
+        // 0: enemy; 1: wall; 2, 3: shots. The enemy finds the shots (0, 2), (0, 3); the wall
+        // finds the enemy, (0, 1), which belongs before them.
+        std::vector<Volume> vs = {circle(0, 0, 1), box(0, 0, 20, 0.5f), circle(0.5f, 0, 0.2f),
+                                  circle(-0.5f, 0, 0.2f)};
+        vs[0].group = 2, vs[0].mask = 1 | 4;
+        vs[1].group = 4, vs[1].mask = 2;
+        vs[2].group = vs[3].group = 1, vs[2].mask = vs[3].mask = 2;
+        ContactFinder finder;
+        Pairs found;
+        finder.findPairs(vs, found);
+        EXPECT_EQ(found, (Pairs{{0, 1}, {0, 2}, {0, 3}}));
+    }
+    Rng rng(11);
+    std::vector<Volume> vs;
+    for (int k = 0; k < 1500; ++k) {
+        const float x = rng.uniform(-15, 15), y = rng.uniform(-15, 15);
+        const std::uint32_t roll = rng.below(10);
+        Volume v = roll < 6   ? circle(x, y, rng.uniform(0.1f, 0.3f))
+                   : roll < 8 ? (rng.below(2) ? circle(x, y, rng.uniform(0.8f, 1.5f))
+                                              : box(x, y, rng.uniform(0.5f, 1.2f), rng.uniform(0.5f, 1.2f), rng.uniform(0, 90)))
+                              : box(x, y, rng.uniform(3, 8), rng.uniform(0.5f, 2), rng.uniform(0, 180));
+        v.group = roll < 6 ? 1 : roll < 8 ? 2 : 4;
+        v.mask = roll < 6 ? 1 | 2 | 4 : roll < 8 ? 1 | 4 : 1 | 2;
+        vs.push_back(v);
+    }
+    ContactFinder finder;
+    Pairs found;
+    finder.findPairs(vs, found);
+    const Pairs expected = allPairs(vs);
+    EXPECT_GT(expected.size(), 1500u);
+    EXPECT_EQ(found, expected);
+}
+
 TEST(ContactFinder, GroupMaskFilter) {
     std::vector<Volume> vs(4, circle(0, 0, 1));
     vs[0].group = 1, vs[0].mask = 2;  // hits 1 through its own mask
