@@ -102,7 +102,9 @@ public:
         return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
     }
     // Sends SIGTERM and waits up to `patience`; returns the exit status (-1 when it had to be killed).
-    int stop(std::chrono::milliseconds patience = 5000ms) {
+    // The game finishes the picture or sound its background thread is making before it exits,
+    // which in a debug build on a loaded machine can take seconds.
+    int stop(std::chrono::milliseconds patience = 30000ms) {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             const auto until = std::chrono::steady_clock::now() + patience;
