@@ -53,10 +53,7 @@ void setIfChanged(Settings& s, const char* key, int v) {
 struct Session {
     WindowPtr window;
     RendererPtr renderer;
-    std::unique_ptr<TextureCache> textures;
-    std::unique_ptr<TextCache> text;
-    std::unique_ptr<WorldRenderer> world;
-    std::unique_ptr<GuiRenderer> gui;
+    std::unique_ptr<FramePainter> painter;
     bool vsync = false;
     int pixelW = kDefaultWidth, pixelH = kDefaultHeight;
     int displayHz = 0;
@@ -70,12 +67,7 @@ struct Session {
         displayHz = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 ? mode.refresh_rate : 0;
     }
 
-    void draw(const Game& game) {
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        world->draw(game.scene(), pixelW, pixelH);
-        gui->draw(game.gui.elements());
-    }
+    void draw(const Game& game) { painter->draw(game, pixelW, pixelH); }
 };
 
 // Whether an event is the player doing something (which ends or postpones the attract mode).
@@ -247,10 +239,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer.get(), &info);
     s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    s.textures = std::make_unique<TextureCache>(s.renderer.get(), warn);
-    s.text = std::make_unique<TextCache>(s.renderer.get(), warn);
-    s.world = std::make_unique<WorldRenderer>(s.renderer.get(), *s.textures, *s.text);
-    s.gui = std::make_unique<GuiRenderer>(s.renderer.get(), *s.textures, *s.text);
+    s.painter = std::make_unique<FramePainter>(s.renderer.get(), warn);
     InputMapper input;
     s.measure(input);
     if (mixer) mixer->preload();
@@ -370,8 +359,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         if (mixer) mixer->update(game.scene());
         const Game& shown = attract.active() ? *attract.game() : game;
         s.draw(shown);
-        s.text->endFrame();
-        s.textures->endFrame();
+        s.painter->endFrame();
         if (shotWanted) {
             shotWanted = false;
             if (data.empty()) warn("no data folder for the screenshot");

@@ -292,4 +292,16 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    world_.draw(game.scene(), pixelWidth, pixelHeight);
+    gui_.draw(game.gui.elements());
+}
+
+void FramePainter::endFrame() {
+    text_.endFrame();
+    textures_.endFrame();
+}
+
 }  // namespace tv::sdl

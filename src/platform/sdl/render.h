@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/game.h"
 #include "engine/gui.h"
 #include "engine/scene.h"
 #include "platform/sdl/camera.h"
@@ -92,6 +93,25 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& text_;
+};
+
+// Everything that draws a game's frames on one renderer: the picture and text caches and the two
+// passes over them (the window and the in-memory pictures share it).
+class FramePainter {
+public:
+    FramePainter(SDL_Renderer* r, const TextureCache::Warn& warn)
+        : renderer_(r), textures_(r, warn), text_(r, warn), world_(r, textures_, text_), gui_(r, textures_, text_) {}
+    // Clears to black, draws the scene through the world camera, then the last GUI pass on top.
+    void draw(const Game& game, int pixelWidth, int pixelHeight);
+    // After a frame is shown: copies and texts unused for a while are let go.
+    void endFrame();
+
+private:
+    SDL_Renderer* renderer_;
+    TextureCache textures_;
+    TextCache text_;
+    WorldRenderer world_;
+    GuiRenderer gui_;
 };
 
 }  // namespace tv::sdl

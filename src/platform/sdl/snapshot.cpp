@@ -5,8 +5,6 @@
 #include "platform/sdl/handles.h"
 #include "platform/sdl/play.h"
 #include "platform/sdl/render.h"
-#include "platform/sdl/text.h"
-#include "platform/sdl/textures.h"
 
 namespace tv::sdl {
 
@@ -16,10 +14,7 @@ struct Snapshotter::Impl {
     ImageInit image;
     SurfacePtr surface;
     RendererPtr renderer;
-    std::unique_ptr<TextureCache> textures;
-    std::unique_ptr<TextCache> text;
-    std::unique_ptr<WorldRenderer> world;
-    std::unique_ptr<GuiRenderer> gui;
+    std::unique_ptr<FramePainter> painter;
     int width = 0, height = 0;
 };
 
@@ -41,21 +36,15 @@ std::unique_ptr<Snapshotter> Snapshotter::open(int width, int height, std::funct
     }
     m->width = width;
     m->height = height;
-    m->textures = std::make_unique<TextureCache>(m->renderer.get(), warn);
-    m->text = std::make_unique<TextCache>(m->renderer.get(), warn);
-    m->world = std::make_unique<WorldRenderer>(m->renderer.get(), *m->textures, *m->text);
-    m->gui = std::make_unique<GuiRenderer>(m->renderer.get(), *m->textures, *m->text);
+    m->painter = std::make_unique<FramePainter>(m->renderer.get(), warn);
     return std::unique_ptr<Snapshotter>(new Snapshotter(std::move(m)));
 }
 
 std::string Snapshotter::save(const Game& game, const std::string& path, float scale) {
     Impl& m = *impl_;
-    SDL_SetRenderDrawColor(m.renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer.get());
-    m.world->draw(game.scene(), m.width, m.height);
-    m.gui->draw(game.gui.elements());
-    m.text->endFrame();
-    m.textures->endFrame();
+    // no endFrame(): a few pictures keep few copies, and the background drawing it would start
+    // serves a window, not a picture
+    m.painter->draw(game, m.width, m.height);
     if (scale >= 1.0f || scale <= 0.0f) return savePng(m.renderer.get(), path);
     SDL_RenderFlush(m.renderer.get());
     const int w = std::max(1, static_cast<int>(m.width * scale)), h = std::max(1, static_cast<int>(m.height * scale));

@@ -133,39 +133,37 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     const bool input = inputSeen_;
     inputSeen_ = false;
-    if (attract_.update(*game_, dt, input)) {
-        // the title stands still behind the attract mode and keeps its music
-        Game& a = *attract_.game();
-        attract_.step(dt, guiWidth > 0 ? guiWidth : 1, guiHeight > 0 ? guiHeight : 1);
-        std::string texts;
-        buildQuads(a.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
-        report_ = "{\"gui\":" + guiJson(a.gui.elements(), textures_) + ",\"texts\":" + texts +
-                  ",\"audio\":" + audio_.json(game_->scene(), {}) + ",\"scene\":" +
-                  std::to_string(game_->scene().buildNumber()) + ",\"timeScale\":" +
-                  Json(game_->clock.timeScale).dump() + ",\"textures\":" + std::to_string(textures_.size()) +
-                  ",\"error\":\"\",\"attract\":true}";
-        return static_cast<int>(quads_.size() / kQuadFloats);
-    }
+    const int gw = guiWidth > 0 ? guiWidth : 1, gh = guiHeight > 0 ? guiHeight : 1;
+    const bool attract = attract_.update(*game_, dt, input);
     Game& g = *game_;
-    const Input used = g.input;  // what the recording must replay for this frame
-    g.logic(dt);
-    g.guiPass(guiWidth > 0 ? guiWidth : 1, guiHeight > 0 ? guiHeight : 1, pointer_);
-    if (recorder_) {
-        // a button pressed by the pointer in this pass is replayed by its text
-        const std::vector<std::string>& clicked = g.gui.clicked();
-        recorder_->frame(dt, used, clicked.empty() ? std::string() : clicked.front());
-        recorder_->after(g);
+    std::vector<AudioEvent> sounds;
+    if (attract) {
+        attract_.step(dt, gw, gh);
+    } else {
+        const Input used = g.input;  // what the recording must replay for this frame
+        g.logic(dt);
+        g.guiPass(gw, gh, pointer_);
+        if (recorder_) {
+            // a button pressed by the pointer in this pass is replayed by its text
+            const std::vector<std::string>& clicked = g.gui.clicked();
+            recorder_->frame(dt, used, clicked.empty() ? std::string() : clicked.front());
+            recorder_->after(g);
+        }
+        // edges of the pointer belong to one pass
+        pointer_.pressed = pointer_.released = false;
+        sounds = g.audio.take();
     }
-    // edges of the pointer belong to one pass
-    pointer_.pressed = pointer_.released = false;
 
+    // the attract mode's game is what is shown; the title stands still behind it and keeps its music
+    const Game& shown = attract ? *attract_.game() : g;
     std::string texts;
-    buildQuads(g.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
-    report_ = "{\"gui\":" + guiJson(g.gui.elements(), textures_) + ",\"texts\":" + texts +
-              ",\"audio\":" + audio_.json(g.scene(), g.audio.take()) + ",\"scene\":" +
+    buildQuads(shown.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
+    report_ = "{\"gui\":" + guiJson(shown.gui.elements(), textures_) + ",\"texts\":" + texts +
+              ",\"audio\":" + audio_.json(g.scene(), sounds) + ",\"scene\":" +
               std::to_string(g.scene().buildNumber()) + ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
               ",\"textures\":" + std::to_string(textures_.size()) + ",\"error\":" +
-              Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"attract\":false}";
+              Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) +
+              ",\"attract\":" + (attract ? "true" : "false") + "}";
     return static_cast<int>(quads_.size() / kQuadFloats);
 }
 

@@ -201,21 +201,16 @@ TEST(CacheFolderName, FollowsTheBaseDirectoryRules) {
 std::uint64_t thisVersion() { return codeVersionAt(reinterpret_cast<const void*>(&makePicture)); }
 
 // Made with the cache off: what the art and sound give by themselves.
-Picture drawn(std::string_view id) {
+template <class Make>
+auto uncached(Make make, std::string_view id) {
     const std::string keep = assetCacheFolder();
     setAssetCacheFolder("");
-    Picture p = makePicture(id);
+    auto made = make(id);
     setAssetCacheFolder(keep);
-    return p;
+    return made;
 }
-
-Sound synthesised(std::string_view id) {
-    const std::string keep = assetCacheFolder();
-    setAssetCacheFolder("");
-    Sound s = makeSound(id);
-    setAssetCacheFolder(keep);
-    return s;
-}
+Picture drawn(std::string_view id) { return uncached(makePicture, id); }
+Sound synthesised(std::string_view id) { return uncached(makeSound, id); }
 
 bool sameAsDrawn(const Picture& p, std::string_view id) {
     const Picture d = drawn(id);
