@@ -1,4 +1,5 @@
-// Cost of making the game's art and sound at start-up: every sprite, every effect, every music loop.
+// Cost of making the game's art and sound at start-up: every sprite, every effect, every music
+// loop.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +11,8 @@ namespace {
 
 void allSprites(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& s : tv::art::sprites()) benchmark::DoNotOptimize(tv::art::makeSprite(s.id));
+        for (const auto& s : tv::art::sprites())
+            benchmark::DoNotOptimize(tv::art::makeSprite(s.id));
 }
 BENCHMARK(allSprites)->Unit(benchmark::kMillisecond);
 
@@ -19,7 +21,9 @@ void oneSprite(benchmark::State& state) {
     state.SetLabel(std::string(info.id));
     for (auto _ : state) benchmark::DoNotOptimize(tv::art::makeSprite(info.id));
 }
-BENCHMARK(oneSprite)->DenseRange(0, int(tv::art::sprites().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(oneSprite)
+    ->DenseRange(0, int(tv::art::sprites().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 template <bool Music>
 void allClips(benchmark::State& state) {
@@ -35,7 +39,9 @@ void oneClip(benchmark::State& state) {
     state.SetLabel(std::string(info.id));
     for (auto _ : state) benchmark::DoNotOptimize(tv::sound::makeClip(info.id));
 }
-BENCHMARK(oneClip)->DenseRange(0, int(tv::sound::clips().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(oneClip)
+    ->DenseRange(0, int(tv::sound::clips().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -26,7 +26,8 @@ struct Field {
     std::vector<tv::Vec2> velocity;
     float halfWidth, halfHeight;
 
-    explicit Field(std::size_t count, float spread = 1) : halfWidth(24 * spread), halfHeight(20 * spread) {
+    explicit Field(std::size_t count, float spread = 1)
+        : halfWidth(24 * spread), halfHeight(20 * spread) {
         std::mt19937 gen(7);
         auto uniform = [&gen](float lo, float hi) {
             return lo + (hi - lo) * static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f);
@@ -60,7 +61,8 @@ struct Field {
                 const float a = uniform(0, 6.2831853f);
                 v.kind = Volume::Kind::Box;
                 // One piece in 25 is a wall across most of the screen.
-                v.half = k % 25 == 0 ? tv::Vec2{20, 0.75f} : tv::Vec2{uniform(1.5f, 5), uniform(0.5f, 1.5f)};
+                v.half = k % 25 == 0 ? tv::Vec2{20, 0.75f}
+                                     : tv::Vec2{uniform(1.5f, 5), uniform(0.5f, 1.5f)};
                 v.cosA = std::cos(a);
                 v.sinA = std::sin(a);
                 v.group = kTerrain;
@@ -159,7 +161,8 @@ public:
         out.clear();
         // No predicted displacement: stretching the fat boxes along the velocity (as Box2D's own
         // broad phase does for bodies) made this field about 1.5x slower, so the peer does without.
-        for (std::size_t k = 0; k < vs.size(); ++k) tree_.MoveProxy(proxies_[k], boundsOf(vs[k]), b2Vec2(0, 0));
+        for (std::size_t k = 0; k < vs.size(); ++k)
+            tree_.MoveProxy(proxies_[k], boundsOf(vs[k]), b2Vec2(0, 0));
         Query& q = query_;
         q.vs = &vs;
         q.tree = &tree_;
@@ -179,11 +182,13 @@ private:
         std::vector<std::uint32_t> found;
         std::uint32_t i = 0;
         bool QueryCallback(std::int32_t proxy) {
-            const auto j = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree->GetUserData(proxy)));
+            const auto j = static_cast<std::uint32_t>(
+                reinterpret_cast<std::uintptr_t>(tree->GetUserData(proxy)));
             if (j <= i) return true;  // each pair once, from its lower index
             const Volume& a = (*vs)[i];
             const Volume& b = (*vs)[j];
-            if (((a.mask & b.group) | (b.mask & a.group)) != 0 && tv::overlaps(a, b)) found.push_back(j);
+            if (((a.mask & b.group) | (b.mask & a.group)) != 0 && tv::overlaps(a, b))
+                found.push_back(j);
             return true;
         }
     };
@@ -236,7 +241,11 @@ void BM_ContactFinderSameDensity(benchmark::State& state) {
     Field field(count, std::sqrt(static_cast<float>(count) / 5000.0f));
     runFinder(state, field);
 }
-BENCHMARK(BM_ContactFinderSameDensity)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactFinderSameDensity)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

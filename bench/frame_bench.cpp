@@ -89,7 +89,8 @@ double peakResidentMB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024 / 1e6;
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) * 1024 / 1e6;
     return 0;
 }
 
@@ -116,7 +117,11 @@ void BM_BusiestStage(benchmark::State& state) {
     state.counters["scene"] = kBusiestScene;
     state.counters["peak_rss_mb"] = peakResidentMB();
 }
-BENCHMARK(BM_BusiestStage)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestStage)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StageSurvey(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
@@ -152,7 +157,11 @@ void BM_DemoFromSplash(benchmark::State& state) {
     state.counters["scenes"] = static_cast<double>(sum.scenes.size());
     state.counters["max_entities"] = static_cast<double>(sum.maxEntities);
 }
-BENCHMARK(BM_DemoFromSplash)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFromSplash)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

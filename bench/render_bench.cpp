@@ -1,5 +1,5 @@
-// Frames per second drawing 1,000, 5,000, 10,000 and 20,000 sprites with SDL's software renderer into a
-// 960 x 540 offscreen window: the platform's batched world renderer (with and without its
+// Frames per second drawing 1,000, 5,000, 10,000 and 20,000 sprites with SDL's software renderer
+// into a 960 x 540 offscreen window: the platform's batched world renderer (with and without its
 // resampled copies) against a plain SDL_RenderCopyEx per sprite, on the same entities in the
 // same order.
 #include <benchmark/benchmark.h>
@@ -35,10 +35,10 @@ struct Stage {
         world = std::make_unique<WorldRenderer>(renderer.get(), *textures, *text);
         // a bullet storm: per 20 sprites 8 player shots, 9 enemy shots of three kinds, a spark,
         // an enemy and a rock; together they cover the 960 x 540 view about 3 times over
-        static constexpr const char* kinds[] = {"shot",  "eshot",      "shot",  "eshot_fast", "shot",
-                                                "eshot", "shot",       "enemy_dart", "shot",  "eshot",
-                                                "shot",  "eshot_fast", "shot",  "eshot",      "shot",
-                                                "rock_small", "eshot", "eshot_fast", "spark", "eshot_big"};
+        static constexpr const char* kinds[] = {
+            "shot",       "eshot",      "shot",  "eshot_fast", "shot",       "eshot",    "shot",
+            "enemy_dart", "shot",       "eshot", "shot",       "eshot_fast", "shot",     "eshot",
+            "shot",       "rock_small", "eshot", "eshot_fast", "spark",      "eshot_big"};
         std::uint32_t seed = 12345;
         auto rnd = [&seed] {
             seed = seed * 1664525u + 1013904223u;
@@ -88,7 +88,8 @@ void batched(benchmark::State& state, bool exact) {
     frame();  // pictures are made on first use
     FrameStats f;
     for (auto _ : state) f = frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = f.drawCalls;
     state.counters["sprites"] = f.sprites;
 }
@@ -121,26 +122,47 @@ void BM_CopyExPerSprite(benchmark::State& state) {
             const Vec3 sc = e.lossyScale();
             const float w = t->worldWidth * sc.x * ppu, h = t->worldHeight * sc.y * ppu;
             const PixelPoint c = view.toPixel(p.x, p.y);
-            const SourceRect r = sourceRect(e.material.textureOffset, e.material.textureScale, t->width, t->height);
-            const SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+            const SourceRect r =
+                sourceRect(e.material.textureOffset, e.material.textureScale, t->width, t->height);
+            const SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                               static_cast<int>(r.h)};
             const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
             const SDL_Color col = toSdlColor(e.material.color);
             SDL_SetTextureColorMod(t->texture.get(), col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(t->texture.get(), col.a);
-            SDL_RenderCopyExF(st.renderer.get(), t->texture.get(), &src, &dst, -e.rotation().zDegrees(), nullptr,
-                              SDL_FLIP_NONE);
+            SDL_RenderCopyExF(st.renderer.get(), t->texture.get(), &src, &dst,
+                              -e.rotation().zDegrees(), nullptr, SDL_FLIP_NONE);
             ++drawn;
         }
         SDL_RenderPresent(st.renderer.get());
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = drawn;
     state.counters["sprites"] = drawn;
 }
 
-BENCHMARK(BM_Batched)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchedScaledGeometry)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CopyExPerSprite)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batched)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BatchedScaledGeometry)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CopyExPerSprite)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

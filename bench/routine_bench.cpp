@@ -58,7 +58,11 @@ void runPending(benchmark::State& state, bool spread) {
 void BM_RoutinesPendingResumedOnce(benchmark::State& state) { runPending(state, false); }
 void BM_RoutinesSpreadWaits(benchmark::State& state) { runPending(state, true); }
 // Timed: the resumes (heap pops, resumption, ending the routine), not the starts.
-BENCHMARK(BM_RoutinesPendingResumedOnce)->Arg(4000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutinesPendingResumedOnce)
+    ->Arg(4000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutinesSpreadWaits)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Peer: the same due times in a sorted list of plain callbacks.
@@ -75,7 +79,8 @@ void BM_CallbackListPeer(benchmark::State& state) {
         for (int f = 0, i = 0; f < 100; ++f)
             for (int k = 0; k < n / 100; ++k, ++i)
                 items.push_back({(f + 1) / 60.0 + kGameWaits[i % 4], [&count] { ++count; }});
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.due < b.due; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.due < b.due; });
         std::size_t next = 0;
         double clock = 0;
         const auto t0 = std::chrono::steady_clock::now();

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto r = tv::parseInputScript(text, "fuzz.jsonl");
     if (!r) {
-        if (r.error().rfind("fuzz.jsonl:", 0) != 0 || r.error().find('\n') != std::string::npos) __builtin_trap();
+        if (r.error().rfind("fuzz.jsonl:", 0) != 0 || r.error().find('\n') != std::string::npos)
+            __builtin_trap();
         return 0;
     }
     tv::HeadlessAds ads;

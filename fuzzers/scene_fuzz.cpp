@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r) {
         const std::string& e = r.error();
         // one line naming this file or the included file at fault
-        if (e.rfind(folder, 0) != 0 || e.find(".json: ") == std::string::npos || e.find('\n') != std::string::npos)
+        if (e.rfind(folder, 0) != 0 || e.find(".json: ") == std::string::npos ||
+            e.find('\n') != std::string::npos)
             __builtin_trap();
         return 0;
     }
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tv::Autopilot pilot;
     for (int i = 0; i < 120; ++i) {
         const std::string press = pilot.decide(g, g.input);
-        g.logic(i % 29 == 28 ? 0.3f : i % 13 == 12 ? 0.0f : 1.0f / 60);  // with stalls and empty frames
+        g.logic(i % 29 == 28   ? 0.3f
+                : i % 13 == 12 ? 0.0f
+                               : 1.0f / 60);  // with stalls and empty frames
         g.guiPass(960, 540, {}, press);
     }
     return 0;

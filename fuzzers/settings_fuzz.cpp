@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r) return 0;
     for (const auto& [k, v] : r.value())
         if (!tv::FileSettingsStorage::isKnownKey(k)) __builtin_trap();
-    tv::Result<tv::SettingMap> again = tv::FileSettingsStorage::parse(tv::FileSettingsStorage::format(r.value()));
+    tv::Result<tv::SettingMap> again =
+        tv::FileSettingsStorage::parse(tv::FileSettingsStorage::format(r.value()));
     if (!again || again.value() != r.value()) __builtin_trap();
     return 0;
 }

@@ -16,7 +16,8 @@ void ADgameover::onGui(Gui& gui) {
     // Plain pixels, centred; only the font size follows the factors.
     const int w = gui.screenWidth(), h = gui.screenHeight();
     const float x = static_cast<float>(w / 2 - guiWidth / 2);
-    gui.button(Rect{x, static_cast<float>(h / 2 - 30), static_cast<float>(guiWidth), 40}, "Continue");
+    gui.button(Rect{x, static_cast<float>(h / 2 - 30), static_cast<float>(guiWidth), 40},
+               "Continue");
     if (gui.button(Rect{x, static_cast<float>(h / 2 + 30), static_cast<float>(guiWidth), 40},
                    "Super Mode Continue(AD)")) {
         AdService* ads = game().services().ads;

@@ -48,8 +48,12 @@ void UADS::ShowRewardedAd() {
 
 void UADS::HandleShowResult(Game& game, AdResult result) {
     switch (result) {
-        case AdResult::Failed: game.log("The ad failed to be shown."); break;
-        case AdResult::Skipped: game.log("The ad was skipped before reaching the end."); break;
+        case AdResult::Failed:
+            game.log("The ad failed to be shown.");
+            break;
+        case AdResult::Skipped:
+            game.log("The ad was skipped before reaching the end.");
+            break;
         case AdResult::Finished:
             game.log("The ad was successfully shown.");
             game.bb.UADS.ADID = 1;

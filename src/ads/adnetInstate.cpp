@@ -9,7 +9,8 @@ namespace {
 constexpr bool isAppId(std::string_view id) {
     if (id.size() != 24) return false;
     for (char c : id)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 static_assert(isAppId(TALVON_ADNET_APP_ID), "TALVON_ADNET_APP_ID must be 24 hexadecimal digits");
@@ -21,7 +22,8 @@ constexpr int countPlacements(std::string_view list) {
     for (char c : list) n += c == ',';
     return n;
 }
-static_assert(countPlacements(kPlacements) == 3, "TALVON_ADNET_PLACEMENTS must name three placements, comma-separated");
+static_assert(countPlacements(kPlacements) == 3,
+              "TALVON_ADNET_PLACEMENTS must name three placements, comma-separated");
 
 }  // namespace
 

@@ -52,7 +52,8 @@ bool parseScreen(const std::string& s, int& w, int& h) {
     char* e2 = nullptr;
     const std::string a = s.substr(0, x), b = s.substr(x + 1);
     const long lw = std::strtol(a.c_str(), &e1, 10), lh = std::strtol(b.c_str(), &e2, 10);
-    if (a.empty() || b.empty() || *e1 || *e2 || lw <= 0 || lh <= 0 || lw > 16384 || lh > 16384) return false;
+    if (a.empty() || b.empty() || *e1 || *e2 || lw <= 0 || lh <= 0 || lw > 16384 || lh > 16384)
+        return false;
     w = static_cast<int>(lw);
     h = static_cast<int>(lh);
     return true;
@@ -72,11 +73,15 @@ int main(int argc, char** argv) {
     std::string playScreenshot, playDump, playSettings;
     std::uint64_t playDumpEvery = 0;
     bool playUnpaced = false;
-    app.add_option("--frames", playFrames, "Stop after this many 1/60 s steps (default: when the window closes)");
-    app.add_option("--screenshot", playScreenshot, "Save the last frame as PNG here (works offscreen)");
+    app.add_option("--frames", playFrames,
+                   "Stop after this many 1/60 s steps (default: when the window closes)");
+    app.add_option("--screenshot", playScreenshot,
+                   "Save the last frame as PNG here (works offscreen)");
     app.add_option("--dump", playDump, "Write the state as JSON Lines here, as `sim` does");
-    app.add_option("--dump-every", playDumpEvery, "Dump after every N-th step (default: only the last)");
-    app.add_option("--settings-file", playSettings, "Settings file (default: the user's data folder)");
+    app.add_option("--dump-every", playDumpEvery,
+                   "Dump after every N-th step (default: only the last)");
+    app.add_option("--settings-file", playSettings,
+                   "Settings file (default: the user's data folder)");
     app.add_flag("--unpaced", playUnpaced, "One step per drawn frame, as fast as possible");
     bool autopilot = false;
     double minutes = 5;
@@ -84,37 +89,49 @@ int main(int argc, char** argv) {
     std::vector<std::string> playSets;
     double attractAfter = 30;
     app.add_option("--attract-after", attractAfter,
-                   "Seconds on the title without input before the attract mode plays (0: never; default 30)")
+                   "Seconds on the title without input before the attract mode plays (0: never; "
+                   "default 30)")
         ->check(CLI::Range(0.0, 86400.0));
-    app.add_flag("--autopilot", autopilot, "With --headless: the autopilot plays the game (the headless demo)");
+    app.add_flag("--autopilot", autopilot,
+                 "With --headless: the autopilot plays the game (the headless demo)");
     app.add_option("--minutes", minutes, "Game time the headless demo plays (default 5)");
-    app.add_option("--record", recordFile, "With --headless --autopilot: write a replay of the run here");
-    app.add_option("--replay", replayFile, "Play a recorded replay back headless and check its state hashes");
+    app.add_option("--record", recordFile,
+                   "With --headless --autopilot: write a replay of the run here");
+    app.add_option("--replay", replayFile,
+                   "Play a recorded replay back headless and check its state hashes");
     std::string shotsFolder;
     float shotsScale = 1.0f;
     app.add_option("--shots", shotsFolder,
-                   "With --headless --autopilot: save the demo's screenshots here (default: a new temporary folder)");
-    app.add_option("--shots-scale", shotsScale, "With --shots: shrink the 960x540 pictures by this factor (0.1 to 1)")
+                   "With --headless --autopilot: save the demo's screenshots here (default: a new "
+                   "temporary folder)");
+    app.add_option("--shots-scale", shotsScale,
+                   "With --shots: shrink the 960x540 pictures by this factor (0.1 to 1)")
         ->check(CLI::Range(0.1f, 1.0f));
-    app.add_option("--set", playSets, "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
+    app.add_option("--set", playSets,
+                   "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
 
     tv::SimOptions sim;
     std::string screen = "960x540";
-    auto* simCmd = app.add_subcommand("sim", "Run a scene headless and dump its state as JSON Lines");
+    auto* simCmd =
+        app.add_subcommand("sim", "Run a scene headless and dump its state as JSON Lines");
     simCmd->add_option("--scene", sim.scene, "Build number or scene file")->required();
     simCmd->add_option("--frames", sim.frames, "Frames to run (default 600)");
     simCmd->add_option("--dt", sim.dt, "Frame time in seconds (default 1/60)");
     simCmd->add_option("--input", sim.inputFile, "Input script (JSON Lines)");
     simCmd->add_option("--set", sim.sets, "Set a blackboard field: owner.field=VALUE");
     simCmd->add_option("--setting", sim.settings, "Set a stored setting: KEY=VALUE");
-    simCmd->add_option("--settings-file", sim.settingsFile, "Settings file (default: a fresh temporary one)");
+    simCmd->add_option("--settings-file", sim.settingsFile,
+                       "Settings file (default: a fresh temporary one)");
     simCmd->add_option("--screen", screen, "Screen size the GUI sees, WxH (default 960x540)");
-    simCmd->add_option("--ads", sim.ads, "Ad service: ready|unready|fail|skip|finish (default ready)");
+    simCmd->add_option("--ads", sim.ads,
+                       "Ad service: ready|unready|fail|skip|finish (default ready)");
     simCmd->add_option("--dump", sim.dumpFile, "Write the dump here (default standard output)");
-    simCmd->add_option("--dump-every", sim.dumpEvery, "Dump after every N-th frame (default: only the last)");
+    simCmd->add_option("--dump-every", sim.dumpEvery,
+                       "Dump after every N-th frame (default: only the last)");
 
     std::vector<std::string> checkFiles;
-    auto* checkCmd = app.add_subcommand("check", "Validate scene files (all bundled ones by default)");
+    auto* checkCmd =
+        app.add_subcommand("check", "Validate scene files (all bundled ones by default)");
     checkCmd->add_option("files", checkFiles, "Scene files");
 
     try {
@@ -127,7 +144,8 @@ int main(int argc, char** argv) {
 
     if (*simCmd) {
         if (!parseScreen(screen, sim.screenW, sim.screenH)) {
-            std::cerr << "talvon sim: --screen must be WIDTHxHEIGHT in pixels, got \"" << screen << "\"\n";
+            std::cerr << "talvon sim: --screen must be WIDTHxHEIGHT in pixels, got \"" << screen
+                      << "\"\n";
             return 2;
         }
         return tv::runSim(sim, std::cerr);
@@ -142,8 +160,8 @@ int main(int argc, char** argv) {
         h.dumpFile = playDump.empty() ? "/dev/null" : playDump;
         h.dumpEvery = playDumpEvery;
         h.settingsFile = playSettings;
-        std::cout << "talvon: " << why << "; running scene " << playScene << " in the headless simulator for "
-                  << h.frames << " frames" << std::endl;
+        std::cout << "talvon: " << why << "; running scene " << playScene
+                  << " in the headless simulator for " << h.frames << " frames" << std::endl;
         return tv::runSim(h, std::cerr);
     };
     if (!replayFile.empty()) {
@@ -163,27 +181,33 @@ int main(int argc, char** argv) {
         d.record = recordFile;
         d.sets = playSets;
         std::cout << "talvon: " << why << "; the autopilot plays " << minutes
-                  << " minutes of game time from scene " << playScene << " as fast as it can" << std::endl;
+                  << " minutes of game time from scene " << playScene << " as fast as it can"
+                  << std::endl;
 #if TALVON_HAVE_SDL
         std::unique_ptr<tv::sdl::Snapshotter> camera;
         std::string folder = shotsFolder;
         if (folder.empty()) {
             std::error_code ec;
-            std::string tmpl = (std::filesystem::temp_directory_path(ec) / "talvon-demo-XXXXXX").string();
+            std::string tmpl =
+                (std::filesystem::temp_directory_path(ec) / "talvon-demo-XXXXXX").string();
             if (!ec && ::mkdtemp(tmpl.data())) folder = tmpl;
         } else {
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
-            if (ec) std::cerr << "talvon: cannot make the folder " << folder << ": " << ec.message() << "\n";
+            if (ec)
+                std::cerr << "talvon: cannot make the folder " << folder << ": " << ec.message()
+                          << "\n";
         }
         if (!folder.empty())
-            camera = tv::sdl::Snapshotter::open(960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
+            camera = tv::sdl::Snapshotter::open(
+                960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
         if (camera) {
             std::cout << "talvon: screenshots go to " << folder << std::endl;
             d.screenshot = [&camera, folder, shotsScale](tv::Game& g, const std::string& label) {
                 const std::string path = folder + "/" + label + ".png";
                 const std::string e = camera->save(g, path, shotsScale);
-                if (!e.empty()) std::cerr << "talvon: screenshot not saved to " << path << ": " << e << "\n";
+                if (!e.empty())
+                    std::cerr << "talvon: screenshot not saved to " << path << ": " << e << "\n";
             };
         }
 #endif
@@ -202,7 +226,8 @@ int main(int argc, char** argv) {
     play.unpaced = playUnpaced;
     play.attractAfter = attractAfter;
     const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
-    if (status == tv::sdl::kNoDisplay && playScreenshot.empty()) return runAutopilotDemo("no display");
+    if (status == tv::sdl::kNoDisplay && playScreenshot.empty())
+        return runAutopilotDemo("no display");
     return status;
 #else
     return runAutopilotDemo("this build has no desktop window");

@@ -15,7 +15,8 @@ struct Image {
 };
 
 // Natural size of one cell in world units; sprite sheets have a grid of cells, read left to right,
-// top to bottom. `opaque` pictures cover every pixel; `tilesY` pictures repeat seamlessly up the screen.
+// top to bottom. `opaque` pictures cover every pixel; `tilesY` pictures repeat seamlessly up the
+// screen.
 struct SpriteInfo {
     std::string_view id;
     float worldWidth, worldHeight;
@@ -24,8 +25,8 @@ struct SpriteInfo {
     bool tilesY = false;
 };
 
-std::span<const SpriteInfo> sprites();           // the whole catalogue
+std::span<const SpriteInfo> sprites();  // the whole catalogue
 const SpriteInfo* findSprite(std::string_view id);
-Image makeSprite(std::string_view id);           // draws one sprite; unknown id -> empty Image
+Image makeSprite(std::string_view id);  // draws one sprite; unknown id -> empty Image
 
 }  // namespace tv::art

@@ -43,7 +43,9 @@ void boxBlur(std::vector<float>& v, int w, int h, int r) {
             std::copy(line.begin(), line.begin() + w, row);
         }
         for (int x = 0; x < w; ++x) {
-            auto at = [&](int y) -> float& { return v[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+            auto at = [&](int y) -> float& {
+                return v[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            };
             float sum = 0;
             for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < h) ? at(i) : 0;
             for (int y = 0; y < h; ++y) {
@@ -59,8 +61,9 @@ void boxBlur(std::vector<float>& v, int w, int h, int r) {
 
 }  // namespace
 
-Vec2 polar(float radius, float angle) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
-
+Vec2 polar(float radius, float angle) {
+    return {radius * std::cos(angle), radius * std::sin(angle)};
+}
 
 // ---- Paint ----
 
@@ -103,7 +106,8 @@ Colour Paint::sample(float t) const {
 
 Colour Paint::at(Vec2 p) const {
     switch (kind_) {
-        case Kind::Solid: return colour_;
+        case Kind::Solid:
+            return colour_;
         case Kind::Linear: {
             const Vec2 d = b_ - a_;
             const float len2 = d.x * d.x + d.y * d.y;
@@ -132,7 +136,9 @@ Path& Path::add(std::span<const Vec2> pts, bool asHole) {
 Path& Path::poly(std::span<const Vec2> pts) { return add(pts, false); }
 Path& Path::hole(std::span<const Vec2> pts) { return add(pts, true); }
 
-Path& Path::rect(float x0, float y0, float x1, float y1) { return poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+Path& Path::rect(float x0, float y0, float x1, float y1) {
+    return poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
 
 Path& Path::roundRect(float x0, float y0, float x1, float y1, float radius) {
     if (x0 > x1) std::swap(x0, x1);
@@ -140,10 +146,13 @@ Path& Path::roundRect(float x0, float y0, float x1, float y1, float radius) {
     radius = std::min({radius, (x1 - x0) * .5f, (y1 - y0) * .5f});
     if (radius <= 0) return rect(x0, y0, x1, y1);
     std::vector<Vec2> pts;
-    const Vec2 corners[4] = {{x1 - radius, y1 - radius}, {x0 + radius, y1 - radius}, {x0 + radius, y0 + radius},
+    const Vec2 corners[4] = {{x1 - radius, y1 - radius},
+                             {x0 + radius, y1 - radius},
+                             {x0 + radius, y0 + radius},
                              {x1 - radius, y0 + radius}};
     for (int k = 0; k < 4; ++k)
-        for (int i = 0; i <= 8; ++i) pts.push_back(corners[k] + polar(radius, (float(k) + float(i) / 8.f) * kPi * .5f));
+        for (int i = 0; i <= 8; ++i)
+            pts.push_back(corners[k] + polar(radius, (float(k) + float(i) / 8.f) * kPi * .5f));
     return poly(pts);
 }
 
@@ -165,13 +174,15 @@ Path& Path::ring(Vec2 c, float outer, float inner) {
     circle(c, outer);
     constexpr int n = kCircleSegments;
     std::vector<Vec2> pts(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) pts[std::size_t(i)] = c + polar(inner, 2 * kPi * float(i) / float(n));
+    for (int i = 0; i < n; ++i)
+        pts[std::size_t(i)] = c + polar(inner, 2 * kPi * float(i) / float(n));
     return hole(pts);
 }
 
 Path& Path::regular(Vec2 c, float r, int sides, float rotation) {
     std::vector<Vec2> pts;
-    for (int i = 0; i < sides; ++i) pts.push_back(c + polar(r, rotation + 2 * kPi * float(i) / float(sides)));
+    for (int i = 0; i < sides; ++i)
+        pts.push_back(c + polar(r, rotation + 2 * kPi * float(i) / float(sides)));
     return poly(pts);
 }
 
@@ -206,8 +217,10 @@ Path& Path::polyline(std::span<const Vec2> pts, float width, bool closed) {
 Path& Path::arc(Vec2 c, float radius, float from, float to, float width) {
     const int n = std::max(4, int(std::fabs(to - from) / (2 * kPi) * 72));
     std::vector<Vec2> pts;
-    for (int i = 0; i <= n; ++i) pts.push_back(c + polar(radius + width * .5f, from + (to - from) * float(i) / float(n)));
-    for (int i = n; i >= 0; --i) pts.push_back(c + polar(radius - width * .5f, from + (to - from) * float(i) / float(n)));
+    for (int i = 0; i <= n; ++i)
+        pts.push_back(c + polar(radius + width * .5f, from + (to - from) * float(i) / float(n)));
+    for (int i = n; i >= 0; --i)
+        pts.push_back(c + polar(radius - width * .5f, from + (to - from) * float(i) / float(n)));
     return poly(pts);
 }
 
@@ -223,7 +236,9 @@ std::vector<Vec2> mirrored(std::initializer_list<Vec2> rightHalf) {
 // ---- Canvas ----
 
 Canvas::Canvas(int width, int height)
-    : w_(std::max(width, 1)), h_(std::max(height, 1)), px_(std::size_t(w_) * std::size_t(h_) * 4, 0.f) {
+    : w_(std::max(width, 1)),
+      h_(std::max(height, 1)),
+      px_(std::size_t(w_) * std::size_t(h_) * 4, 0.f) {
     view(0, 0, float(w_), float(h_));
 }
 
@@ -331,7 +346,8 @@ Colour Canvas::get(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
     const float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
     if (d[3] <= 1e-6f) return {0, 0, 0, 0};
-    return {std::min(1.f, d[0] / d[3]), std::min(1.f, d[1] / d[3]), std::min(1.f, d[2] / d[3]), std::min(1.f, d[3])};
+    return {std::min(1.f, d[0] / d[3]), std::min(1.f, d[1] / d[3]), std::min(1.f, d[2] / d[3]),
+            std::min(1.f, d[3])};
 }
 
 Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
@@ -350,16 +366,16 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
             if (p.y == q.y) continue;
-            if (p.y < q.y)
-                edges.push_back({p.x, p.y, q.x, q.y, 1});
-            else
-                edges.push_back({q.x, q.y, p.x, p.y, -1});
+            if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1});
+            else edges.push_back({q.x, q.y, p.x, p.y, -1});
         }
     }
     Coverage cov;
     if (edges.empty()) return cov;
-    const int bx0 = std::max(0, int(std::floor(minX)) - margin), bx1 = std::min(w_ - 1, int(std::floor(maxX)) + margin);
-    const int by0 = std::max(0, int(std::floor(minY)) - margin), by1 = std::min(h_ - 1, int(std::floor(maxY)) + margin);
+    const int bx0 = std::max(0, int(std::floor(minX)) - margin),
+              bx1 = std::min(w_ - 1, int(std::floor(maxX)) + margin);
+    const int by0 = std::max(0, int(std::floor(minY)) - margin),
+              by1 = std::min(h_ - 1, int(std::floor(maxY)) + margin);
     if (bx0 > bx1 || by0 > by1) return cov;
     cov.x0 = bx0;
     cov.y0 = by0;
@@ -374,7 +390,8 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
     std::vector<std::pair<float, int>> xs;
     std::vector<int> counts(std::size_t(cov.w));
     const int sMin = bx0 * 4, sMax = (bx1 + 1) * 4;
-    const int ry0 = std::max(by0, int(std::floor(minY))), ry1 = std::min(by1, int(std::floor(maxY)));
+    const int ry0 = std::max(by0, int(std::floor(minY))),
+              ry1 = std::min(by1, int(std::floor(maxY)));
     for (int py = ry0; py <= ry1; ++py) {
         std::fill(counts.begin(), counts.end(), 0);
         bool any = false;
@@ -391,7 +408,8 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
             }
             active.resize(keep);
             if (xs.size() < 2) continue;
-            std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::sort(xs.begin(), xs.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
             int winding = 0;
             float start = 0;
             for (const auto& [x, dir] : xs) {
@@ -418,7 +436,8 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
         }
         if (!any) continue;
         float* row = &cov.v[std::size_t(py - by0) * std::size_t(cov.w)];
-        for (int i = 0; i < cov.w; ++i) row[i] = float(std::min(counts[std::size_t(i)], 16)) * (1.f / 16.f);
+        for (int i = 0; i < cov.w; ++i)
+            row[i] = float(std::min(counts[std::size_t(i)], 16)) * (1.f / 16.f);
     }
     return cov;
 }
@@ -431,7 +450,8 @@ void Canvas::composite(const Coverage& cov, const Paint& paint, float strength, 
             const float k = row[x] * strength;
             if (k <= 1e-4f) continue;
             const int px = cov.x0 + x, py = cov.y0 + y;
-            Colour c = paint.isSolid() ? paint.at({}) : paint.at(inv.apply({float(px) + .5f, float(py) + .5f}));
+            Colour c = paint.isSolid() ? paint.at({})
+                                       : paint.at(inv.apply({float(px) + .5f, float(py) + .5f}));
             c.a *= std::min(k, 1.f);
             put(px, py, c, blend);
         }
@@ -473,7 +493,8 @@ void Canvas::outline(Colour c, float widthPx) {
     boxBlur(a, w_, h_, 1);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
-            const float k = std::min(1.f, a[std::size_t(y) * std::size_t(w_) + std::size_t(x)] * 1.5f);
+            const float k =
+                std::min(1.f, a[std::size_t(y) * std::size_t(w_) + std::size_t(x)] * 1.5f);
             if (k > 1e-4f) put(x, y, withAlpha(c, c.a * k), Blend::Behind);
         }
 }

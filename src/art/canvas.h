@@ -25,10 +25,12 @@ struct Colour {
     float r = 0, g = 0, b = 0, a = 1;
 };
 constexpr Colour hex(std::uint32_t rgb, float a = 1) {
-    return {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f, float(rgb & 0xFF) / 255.f, a};
+    return {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f,
+            float(rgb & 0xFF) / 255.f, a};
 }
 inline Colour mix(Colour a, Colour b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 inline Colour lighter(Colour c, float t) { return mix(c, {1, 1, 1, c.a}, t); }  // towards white
 inline Colour darker(Colour c, float t) { return mix(c, {0, 0, 0, c.a}, t); }   // towards black
@@ -67,9 +69,13 @@ enum class Blend : std::uint8_t { Over, Add, Behind, Erase };
 class Path {
 public:
     Path& poly(std::span<const Vec2> pts);
-    Path& poly(std::initializer_list<Vec2> pts) { return poly(std::span<const Vec2>(pts.begin(), pts.size())); }
+    Path& poly(std::initializer_list<Vec2> pts) {
+        return poly(std::span<const Vec2>(pts.begin(), pts.size()));
+    }
     Path& hole(std::span<const Vec2> pts);
-    Path& hole(std::initializer_list<Vec2> pts) { return hole(std::span<const Vec2>(pts.begin(), pts.size())); }
+    Path& hole(std::initializer_list<Vec2> pts) {
+        return hole(std::span<const Vec2>(pts.begin(), pts.size()));
+    }
     Path& rect(float x0, float y0, float x1, float y1);
     Path& roundRect(float x0, float y0, float x1, float y1, float radius);
     Path& circle(Vec2 c, float r);
@@ -112,7 +118,8 @@ public:
     void clear(Colour c);
     void fill(const Path& path, const Paint& paint, Blend blend = Blend::Over);
     // Soft light around a shape: its coverage blurred by `radius` user units.
-    void glow(const Path& path, const Paint& paint, float radius, float strength = 1, Blend blend = Blend::Add);
+    void glow(const Path& path, const Paint& paint, float radius, float strength = 1,
+              Blend blend = Blend::Add);
     // A ring of `widthPx` pixels behind everything drawn so far: the arcade outline.
     void outline(Colour c, float widthPx);
     // Blurs the whole canvas by a few pixels (soft clouds, smoke).
@@ -123,9 +130,11 @@ public:
     void shade(F&& f) {
         const Affine inv = inverse(m_);
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) put(x, y, f(inv.apply({float(x) + .5f, float(y) + .5f}), x, y), Blend::Over);
+            for (int x = 0; x < w_; ++x)
+                put(x, y, f(inv.apply({float(x) + .5f, float(y) + .5f}), x, y), Blend::Over);
     }
-    // Re-colours every drawn pixel: f(current straight colour, user point) -> colour; alpha is kept.
+    // Re-colours every drawn pixel: f(current straight colour, user point) -> colour; alpha is
+    // kept.
     template <class F>
     void recolour(F&& f) {
         const Affine inv = inverse(m_);

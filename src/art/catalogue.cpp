@@ -17,8 +17,12 @@ struct Entry {
     int variant;
 };
 
-constexpr SpriteInfo spr(std::string_view id, float w, float h) { return {id, w, h, 1, 1, false, false}; }
-constexpr SpriteInfo sheet(std::string_view id, float w, float h, int cx, int cy) { return {id, w, h, cx, cy, false, false}; }
+constexpr SpriteInfo spr(std::string_view id, float w, float h) {
+    return {id, w, h, 1, 1, false, false};
+}
+constexpr SpriteInfo sheet(std::string_view id, float w, float h, int cx, int cy) {
+    return {id, w, h, cx, cy, false, false};
+}
 constexpr SpriteInfo ground(std::string_view id) { return {id, 48, 96, 1, 1, true, true}; }
 constexpr SpriteInfo screen(std::string_view id) { return {id, 44, 35.2f, 1, 1, true, false}; }
 

@@ -1,4 +1,5 @@
-// The drawing functions behind the sprite catalogue; each gets the cell size in pixels and a variant.
+// The drawing functions behind the sprite catalogue; each gets the cell size in pixels and a
+// variant.
 #pragma once
 
 #include "art/canvas.h"
@@ -6,17 +7,19 @@
 namespace tv::art::draw {
 
 // Player side (draw_player.cpp)
-Canvas fighter(int w, int h, int variant);  // 0 standard, 1 crescent wingmen, 2 side pods, 3 variant
+Canvas fighter(int w, int h,
+               int variant);  // 0 standard, 1 crescent wingmen, 2 side pods, 3 variant
 Canvas hitbox(int w, int h, int variant);
-Canvas shot(int w, int h, int variant);      // 0 shot, 1 piercing, 2 bomb
+Canvas shot(int w, int h, int variant);       // 0 shot, 1 piercing, 2 bomb
 Canvas enemyShot(int w, int h, int variant);  // 0 round, 1 fast needle, 2 big orb
-Canvas pickup(int w, int h, int variant);    // 0 crescent, 1 twin, 2 plain
-void fighterAt(Canvas& c, int variant);      // the bare fighter in the current transform, ~100 units tall
+Canvas pickup(int w, int h, int variant);     // 0 crescent, 1 twin, 2 plain
+void fighterAt(Canvas& c,
+               int variant);  // the bare fighter in the current transform, ~100 units tall
 
 // Enemies (draw_enemies.cpp)
-Canvas enemy(int w, int h, int variant);   // common and patterned enemies, see catalogue order
-Canvas elite(int w, int h, int variant);   // 1..5
-Canvas boss(int w, int h, int variant);    // 1..5, 6 final
+Canvas enemy(int w, int h, int variant);  // common and patterned enemies, see catalogue order
+Canvas elite(int w, int h, int variant);  // 1..5
+Canvas boss(int w, int h, int variant);   // 1..5, 6 final
 Canvas bossHub(int w, int h, int variant);
 Canvas bossOrb(int w, int h, int variant);
 Canvas turret(int w, int h, int variant);  // 0 turret, 1 big, 2 emplacement

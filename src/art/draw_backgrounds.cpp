@@ -26,10 +26,12 @@ float tileNoise(Vec2 p, int cells, int octaves, std::uint32_t seed) {
 class Field {
 public:
     template <class F>
-    Field(const Canvas& c, F&& fn) : w_(c.width() / kStep + 2), h_(c.height() / kStep), v_(std::size_t(w_ * h_)) {
+    Field(const Canvas& c, F&& fn)
+        : w_(c.width() / kStep + 2), h_(c.height() / kStep), v_(std::size_t(w_ * h_)) {
         for (int gy = 0; gy < h_; ++gy)
             for (int gx = 0; gx < w_; ++gx)
-                v_[std::size_t(gy * w_ + gx)] = fn(c.userAt(float(gx * kStep) + .5f, float(gy * kStep) + .5f));
+                v_[std::size_t(gy * w_ + gx)] =
+                    fn(c.userAt(float(gx * kStep) + .5f, float(gy * kStep) + .5f));
     }
     float at(int x, int y) const {
         const int gx = x / kStep, gy = y / kStep;
@@ -89,12 +91,16 @@ std::vector<Vec2> blob(Vec2 centre, float r, std::uint32_t seed, float rough) {
 
 void stars(Canvas& c, Rng& rng, int count, float maxR, Colour tint) {
     for (int i = 0; i < count; ++i) {
-        const Vec2 p{rng.range(-kWidth * .5f, kWidth * .5f), rng.range(-kPeriod * .5f, kPeriod * .5f)};
+        const Vec2 p{rng.range(-kWidth * .5f, kWidth * .5f),
+                     rng.range(-kPeriod * .5f, kPeriod * .5f)};
         const float r = maxR * (.25f + .75f * rng.unit() * rng.unit());
         const Colour col = mix(kWhite, tint, rng.unit() * .6f);
         const float b = rng.range(.4f, 1);
         tiled(c, [&] {
-            c.fill(Path().circle(p, r * 2.5f), Paint::radial(p, r * 2.5f, {{0, withAlpha(col, .5f * b)}, {1, withAlpha(col, 0)}}), Blend::Add);
+            c.fill(
+                Path().circle(p, r * 2.5f),
+                Paint::radial(p, r * 2.5f, {{0, withAlpha(col, .5f * b)}, {1, withAlpha(col, 0)}}),
+                Blend::Add);
             c.fill(Path().circle(p, r * .7f), withAlpha(col, b));
         });
     }
@@ -102,15 +108,19 @@ void stars(Canvas& c, Rng& rng, int count, float maxR, Colour tint) {
 
 void flare(Canvas& c, Vec2 p, float size, Colour col) {
     tiled(c, [&] {
-        c.fill(Path().circle(p, size), Paint::radial(p, size, {{0, withAlpha(col, .6f)}, {1, withAlpha(col, 0)}}), Blend::Add);
-        c.fill(Path().star(p, size * 1.4f, size * .08f, 4), withAlpha(lighter(col, .6f), .8f), Blend::Add);
+        c.fill(Path().circle(p, size),
+               Paint::radial(p, size, {{0, withAlpha(col, .6f)}, {1, withAlpha(col, 0)}}),
+               Blend::Add);
+        c.fill(Path().star(p, size * 1.4f, size * .08f, 4), withAlpha(lighter(col, .6f), .8f),
+               Blend::Add);
         c.fill(Path().circle(p, size * .15f), kWhite);
     });
 }
 
 // ---- stage 1: grassland and forest ----
 void grassland(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 101); }), fm(c, [](Vec2 p) { return tileNoise(p, 6, 3, 102); });
+    const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 101); }),
+        fm(c, [](Vec2 p) { return tileNoise(p, 6, 3, 102); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
         Colour g = mix(hex(0x1A3418), hex(0x2E4C22), n);
@@ -127,7 +137,8 @@ void grassland(Canvas& c) {
             c.translate(at);
             c.rotate(a);
             c.fill(Path().rect(-w, -h, w, h), withAlpha(tone, .85f));
-            for (float y = -h + .6f; y < h; y += 1.2f) c.fill(Path().rect(-w, y, w, y + .4f), withAlpha(darker(tone, .35f), .6f));
+            for (float y = -h + .6f; y < h; y += 1.2f)
+                c.fill(Path().rect(-w, y, w, y + .4f), withAlpha(darker(tone, .35f), .6f));
             c.pop();
         });
     }
@@ -146,8 +157,9 @@ void grassland(Canvas& c) {
         const Colour leaf = mix(hex(0x1E4A1C), hex(0x2E5E26), rng.unit());
         tiled(c, [&] {
             c.fill(Path().circle(p + Vec2{r * .35f, -r * .4f}, r), withAlpha(hex(0x0A1408), .5f));
-            c.fill(Path().circle(p, r), Paint::radial(p + Vec2{-r * .35f, r * .35f}, r * 1.3f,
-                                                      {{0, lighter(leaf, .25f)}, {.6f, leaf}, {1, darker(leaf, .45f)}}));
+            c.fill(Path().circle(p, r),
+                   Paint::radial(p + Vec2{-r * .35f, r * .35f}, r * 1.3f,
+                                 {{0, lighter(leaf, .25f)}, {.6f, leaf}, {1, darker(leaf, .45f)}}));
         });
     }
 }
@@ -155,7 +167,8 @@ void grassland(Canvas& c) {
 // ---- stage 2: desert canyon ----
 void desert(Canvas& c) {
     const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 201); });
-    const Field fd(c, [](Vec2 p) { return .5f + .5f * std::sin(p.x * .9f + tileNoise(p, 6, 2, 202) * 9); });
+    const Field fd(
+        c, [](Vec2 p) { return .5f + .5f * std::sin(p.x * .9f + tileNoise(p, 6, 2, 202) * 9); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), dunes = fd.at(x, y);
         return mix(mix(hex(0x5A3E24), hex(0x7A5632), n), hex(0x4A3220), dunes * .35f);
@@ -174,8 +187,11 @@ void desert(Canvas& c) {
         const bool inCanyon = std::fabs(p.x - (1.5f + course(p.y, 5, 2, phase))) < 6;
         const Colour tone = inCanyon ? hex(0x4A3424) : hex(0x6A4E34);
         tiled(c, [&] {
-            c.fill(Path().ellipse(p + Vec2{r * .4f, -r * .3f}, r, r * .8f), withAlpha(hex(0x1A1008), .5f));
-            c.fill(Path().ellipse(p, r, r * .8f), Paint::radial(p + Vec2{-r * .3f, r * .3f}, r * 1.3f, {{0, lighter(tone, .3f)}, {1, darker(tone, .4f)}}));
+            c.fill(Path().ellipse(p + Vec2{r * .4f, -r * .3f}, r, r * .8f),
+                   withAlpha(hex(0x1A1008), .5f));
+            c.fill(Path().ellipse(p, r, r * .8f),
+                   Paint::radial(p + Vec2{-r * .3f, r * .3f}, r * 1.3f,
+                                 {{0, lighter(tone, .3f)}, {1, darker(tone, .4f)}}));
         });
     }
 }
@@ -195,7 +211,8 @@ void sea(Canvas& c) {
         Vec2 at;
         float r;
     };
-    const Island islands[] = {{{-13, 30}, 6}, {{12, 2}, 8.5f}, {{-10, -22}, 5}, {{16, -38}, 4}, {{-18, 2}, 2.5f}};
+    const Island islands[] = {
+        {{-13, 30}, 6}, {{12, 2}, 8.5f}, {{-10, -22}, 5}, {{16, -38}, 4}, {{-18, 2}, 2.5f}};
     std::uint32_t seed = 310;
     for (const Island& is : islands) {
         const auto shallow = blob(is.at, is.r * 1.45f, seed, .3f);
@@ -205,14 +222,20 @@ void sea(Canvas& c) {
             c.fill(Path().poly(shallow), withAlpha(hex(0x1E6A7A), .55f));
             c.fill(Path().polyline(beach, .5f, true), withAlpha(hex(0xC8E0E8), .5f));
             c.fill(Path().poly(beach), hex(0x8A7A52));
-            c.fill(Path().poly(land), Paint::radial(is.at + Vec2{-is.r * .3f, is.r * .3f}, is.r * 1.2f,
-                                                    {{0, hex(0x3A6A2E)}, {1, hex(0x1E3E1C)}}));
+            c.fill(Path().poly(land),
+                   Paint::radial(is.at + Vec2{-is.r * .3f, is.r * .3f}, is.r * 1.2f,
+                                 {{0, hex(0x3A6A2E)}, {1, hex(0x1E3E1C)}}));
         });
         Rng rng(seed);
         for (int i = 0; i < int(is.r * 7); ++i) {
-            const Vec2 p = is.at + polar(is.r * .75f * std::sqrt(rng.unit()), rng.range(0, 2 * kPi));
+            const Vec2 p =
+                is.at + polar(is.r * .75f * std::sqrt(rng.unit()), rng.range(0, 2 * kPi));
             const float r = rng.range(.5f, .9f);
-            tiled(c, [&] { c.fill(Path().circle(p, r), Paint::radial(p + Vec2{-r * .3f, r * .3f}, r * 1.3f, {{0, hex(0x3E7A32)}, {1, hex(0x14301A)}})); });
+            tiled(c, [&] {
+                c.fill(Path().circle(p, r),
+                       Paint::radial(p + Vec2{-r * .3f, r * .3f}, r * 1.3f,
+                                     {{0, hex(0x3E7A32)}, {1, hex(0x14301A)}}));
+            });
         }
         ++seed;
     }
@@ -242,25 +265,33 @@ void industrial(Canvas& c) {
     // Pipes along both sides.
     for (float x : {-15.f, -13.6f, 17.f}) {
         c.fill(Path().rect(x - .5f, -49, x + .5f, 49), metal(hex(0x5A6068), x - .5f, x + .5f));
-        for (float y = -48; y < 48; y += 8) c.fill(Path().rect(x - .7f, y, x + .7f, y + .6f), hex(0x3A3E44));
+        for (float y = -48; y < 48; y += 8)
+            c.fill(Path().rect(x - .7f, y, x + .7f, y + .6f), hex(0x3A3E44));
     }
     Rng rng(0x1D057);
     for (int i = 0; i < 10; ++i) {  // storage tanks, vents and hazard plates on the 8-unit grid
-        const float cx = (rng.below(2) ? -20.f : 8.f) + float(rng.below(2)) * 4 + (rng.below(2) ? 0.f : 4.f);
+        const float cx =
+            (rng.below(2) ? -20.f : 8.f) + float(rng.below(2)) * 4 + (rng.below(2) ? 0.f : 4.f);
         const float cy = -44 + float(rng.below(12)) * 8;
         const int kind = i % 3;
         tiled(c, [&] {
             if (kind == 0) {
                 c.fill(Path().circle({cx + .4f, cy - .4f}, 3.2f), withAlpha(kBlack, .45f));
-                c.fill(Path().circle({cx, cy}, 3.2f), Paint::radial({cx - 1, cy + 1}, 4, {{0, hex(0x6A7078)}, {1, hex(0x2A2E34)}}));
+                c.fill(
+                    Path().circle({cx, cy}, 3.2f),
+                    Paint::radial({cx - 1, cy + 1}, 4, {{0, hex(0x6A7078)}, {1, hex(0x2A2E34)}}));
                 c.fill(Path().ring({cx, cy}, 2.2f, 1.9f), hex(0x22262A));
             } else if (kind == 1) {
                 c.fill(Path().rect(cx - 3, cy - 2.5f, cx + 3, cy + 2.5f), hex(0x1A1C20));
-                for (float y = cy - 2; y < cy + 2.2f; y += .8f) c.fill(Path().rect(cx - 2.6f, y, cx + 2.6f, y + .35f), hex(0x3A3E46));
+                for (float y = cy - 2; y < cy + 2.2f; y += .8f)
+                    c.fill(Path().rect(cx - 2.6f, y, cx + 2.6f, y + .35f), hex(0x3A3E46));
             } else {
                 c.fill(Path().rect(cx - 3.6f, cy - 3.6f, cx + 3.6f, cy + 3.6f), hex(0x3A3218));
                 for (float s = -11; s < 4; s += 1.6f) {
-                    const Vec2 stripe[] = {{cx + s, cy - 3.6f}, {cx + s + .8f, cy - 3.6f}, {cx + s + 8, cy + 3.6f}, {cx + s + 7.2f, cy + 3.6f}};
+                    const Vec2 stripe[] = {{cx + s, cy - 3.6f},
+                                           {cx + s + .8f, cy - 3.6f},
+                                           {cx + s + 8, cy + 3.6f},
+                                           {cx + s + 7.2f, cy + 3.6f}};
                     const auto part = clipRect(stripe, cx - 3.6f, cy - 3.6f, cx + 3.6f, cy + 3.6f);
                     c.fill(Path().poly(part), hex(0x6A5A1E));
                 }
@@ -271,7 +302,11 @@ void industrial(Canvas& c) {
     for (float y = -48; y < 48; y += 12) {
         for (float x : {-19.f, 21.f}) {
             const Vec2 p{x, y};
-            c.fill(Path().circle(p, 1.2f), Paint::radial(p, 1.2f, {{0, withAlpha(hex(0xFF5A2A), .8f)}, {1, withAlpha(hex(0xFF5A2A), 0)}}), Blend::Add);
+            c.fill(Path().circle(p, 1.2f),
+                   Paint::radial(
+                       p, 1.2f,
+                       {{0, withAlpha(hex(0xFF5A2A), .8f)}, {1, withAlpha(hex(0xFF5A2A), 0)}}),
+                   Blend::Add);
             c.fill(Path().circle(p, .25f), hex(0xFFC8A0));
         }
     }
@@ -300,25 +335,34 @@ void station(Canvas& c) {
     for (float y = -47; y < 48; y += 4) {
         for (float x : {-5.6f, 5.6f}) {
             const Vec2 p{x, y};
-            c.fill(Path().circle(p, .9f), Paint::radial(p, .9f, {{0, withAlpha(hex(0x3AE0FF), .8f)}, {1, withAlpha(hex(0x3AE0FF), 0)}}), Blend::Add);
+            c.fill(
+                Path().circle(p, .9f),
+                Paint::radial(
+                    p, .9f, {{0, withAlpha(hex(0x3AE0FF), .8f)}, {1, withAlpha(hex(0x3AE0FF), 0)}}),
+                Blend::Add);
             c.fill(Path().circle(p, .2f), hex(0xC8FAFF));
         }
     }
     for (int i = 0; i < 8; ++i) {  // modules with rows of lit windows
-        const float x = (i % 2 ? 9.f : -14.f) + rng.range(0, 2), y = -44 + float(i) * 12 + rng.range(0, 3);
+        const float x = (i % 2 ? 9.f : -14.f) + rng.range(0, 2),
+                    y = -44 + float(i) * 12 + rng.range(0, 3);
         tiled(c, [&] {
             c.fill(Path().rect(x - .3f, y - .3f, x + 5.3f, y + 6.3f), hex(0x0A0E14));
             c.fill(Path().rect(x, y, x + 5, y + 6), metalV(hex(0x3A4660), y + 6, y));
             for (float wy = y + 1; wy < y + 5.5f; wy += 1.5f)
                 for (float wx = x + .7f; wx < x + 4.6f; wx += 1.1f)
-                    c.fill(Path().rect(wx, wy, wx + .6f, wy + .6f), hash01(int(wx * 10), int(wy * 10), 503) > .3f ? hex(0xFFD27A) : hex(0x2A3040));
+                    c.fill(Path().rect(wx, wy, wx + .6f, wy + .6f),
+                           hash01(int(wx * 10), int(wy * 10), 503) > .3f ? hex(0xFFD27A)
+                                                                         : hex(0x2A3040));
         });
     }
 }
 
 // ---- nebula grounds: final stage, title and ending ----
 void nebula(Canvas& c, Colour deep, Colour a, Colour b, std::uint32_t seed, int starCount) {
-    const Field fn(c, [&](Vec2 p) { return tileNoise(p + Vec2{tileNoise(p, 6, 2, seed + 1) * 12, 0}, 8, 5, seed + 2); });
+    const Field fn(c, [&](Vec2 p) {
+        return tileNoise(p + Vec2{tileNoise(p, 6, 2, seed + 1) * 12, 0}, 8, 5, seed + 2);
+    });
     const Field fm(c, [&](Vec2 p) { return tileNoise(p, 12, 3, seed + 3); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
@@ -328,11 +372,13 @@ void nebula(Canvas& c, Colour deep, Colour a, Colour b, std::uint32_t seed, int 
     });
     Rng rng(seed);
     stars(c, rng, starCount, .18f, lighter(b, .3f));
-    for (int i = 0; i < 5; ++i) flare(c, {rng.range(-20, 20), rng.range(-48, 48)}, rng.range(1, 1.8f), lighter(a, .5f));
+    for (int i = 0; i < 5; ++i)
+        flare(c, {rng.range(-20, 20), rng.range(-48, 48)}, rng.range(1, 1.8f), lighter(a, .5f));
 }
 
 void dawn(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 8, 5, 801); }), fm(c, [](Vec2 p) { return tileNoise(p, 16, 3, 802); });
+    const Field fn(c, [](Vec2 p) { return tileNoise(p, 8, 5, 801); }),
+        fm(c, [](Vec2 p) { return tileNoise(p, 16, 3, 802); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
         const Colour sky = mix(hex(0x2A2A5A), hex(0x4A3A6A), m);
@@ -357,12 +403,24 @@ Canvas background(int w, int h, int variant) {
             desert(c);
             dim(c, .22f);
             break;
-        case 3: sea(c); break;
-        case 4: industrial(c); break;
-        case 5: station(c); break;
-        case 6: nebula(c, hex(0x04030A), hex(0x4A1A6A), hex(0x0A4A5A), 601, 260); break;
-        case 7: nebula(c, hex(0x02061A), hex(0x1A3A8A), hex(0x3A1A6A), 701, 320); break;
-        default: dawn(c); break;
+        case 3:
+            sea(c);
+            break;
+        case 4:
+            industrial(c);
+            break;
+        case 5:
+            station(c);
+            break;
+        case 6:
+            nebula(c, hex(0x04030A), hex(0x4A1A6A), hex(0x0A4A5A), 601, 260);
+            break;
+        case 7:
+            nebula(c, hex(0x02061A), hex(0x1A3A8A), hex(0x3A1A6A), 701, 320);
+            break;
+        default:
+            dawn(c);
+            break;
     }
     return c;
 }

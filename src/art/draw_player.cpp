@@ -15,8 +15,10 @@ struct Look {
     bool forwardSwept;
 };
 
-constexpr Look kStandard{hex(0xE6ECF6), hex(0x2F66E8), hex(0xFF4436), hex(0x3AD6FF), hex(0xFFA030), hex(0x0A1030), false};
-constexpr Look kVariant{hex(0x48505E), hex(0xE5462F), hex(0xFFD23A), hex(0x9CFF6A), hex(0x5AC8FF), hex(0x140A08), true};
+constexpr Look kStandard{hex(0xE6ECF6), hex(0x2F66E8), hex(0xFF4436), hex(0x3AD6FF),
+                         hex(0xFFA030), hex(0x0A1030), false};
+constexpr Look kVariant{hex(0x48505E), hex(0xE5462F), hex(0xFFD23A), hex(0x9CFF6A),
+                        hex(0x5AC8FF), hex(0x140A08), true};
 
 // The fighter in units where it spans about 100 across and 100 up, nose up, centred.
 void fighterBody(Canvas& c, const Look& k) {
@@ -26,7 +28,9 @@ void fighterBody(Canvas& c, const Look& k) {
     const Path wings = k.forwardSwept
                            ? pair({{8, 4}, {36, -10}, {46, -6}, {45, -14}, {38, -24}, {10, -28}})
                            : pair({{8, 16}, {40, -16}, {46, -27}, {42, -31}, {24, -30}, {9, -26}});
-    c.fill(wings, Paint::linear({0, 16}, {0, -31}, {{0, lighter(k.wing, .3f)}, {.6f, k.wing}, {1, darker(k.wing, .4f)}}));
+    c.fill(wings,
+           Paint::linear({0, 16}, {0, -31},
+                         {{0, lighter(k.wing, .3f)}, {.6f, k.wing}, {1, darker(k.wing, .4f)}}));
     const Path tips = k.forwardSwept ? pair({{36, -10}, {46, -6}, {45, -14}, {40, -20}, {35, -14}})
                                      : pair({{36, -9}, {40, -16}, {46, -27}, {43, -28}, {34, -14}});
     c.fill(tips, k.accent);
@@ -38,7 +42,8 @@ void fighterBody(Canvas& c, const Look& k) {
     const Path canards = pair({{8, 26}, {17, 17}, {17, 13}, {8, 15}});
     c.fill(canards, darker(k.wing, .1f));
 
-    const std::vector<Vec2> hull = mirrored({{0, 48}, {4, 40}, {7, 26}, {9, 6}, {10, -20}, {9, -36}, {7, -42}});
+    const std::vector<Vec2> hull =
+        mirrored({{0, 48}, {4, 40}, {7, 26}, {9, 6}, {10, -20}, {9, -36}, {7, -42}});
     c.fill(Path().poly(hull), metal(k.hull, -10, 10));
     c.fill(shape({{0, 48}, {2.2f, 42}, {0, 38}, {-2.2f, 42}}), k.accent);
     c.fill(pair({{9.2f, 2}, {12, 0}, {12, -12}, {9.6f, -14}}), darker(k.hull, .7f));
@@ -56,16 +61,19 @@ void crescentWingman(Canvas& c, Vec2 at, float facing) {
     const Colour gold = hex(0xFFC53A);
     const Path p = crescent(at, 19, .4f, facing);
     c.glow(p, hex(0xFFB020), 4, .7f);
-    c.fill(p, Paint::radial(at + Vec2{-5, 6}, 26, {{0, lighter(gold, .6f)}, {.55f, gold}, {1, darker(gold, .5f)}}));
+    c.fill(p, Paint::radial(at + Vec2{-5, 6}, 26,
+                            {{0, lighter(gold, .6f)}, {.55f, gold}, {1, darker(gold, .5f)}}));
     c.fill(crescent(at, 14, .6f, facing), withAlpha(darker(gold, .35f), .8f));
     gem(c, at + polar(12.5f, facing), 3, hex(0xFF5A2A));
 }
 
 void sidePod(Canvas& c, Vec2 at) {
     const Colour body = hex(0x36C46A);
-    c.fill(Path().rect(at.x - 1.3f, at.y + 14, at.x + 1.3f, at.y + 26), metal(hex(0x9AA4B4), at.x - 1.3f, at.x + 1.3f));
+    c.fill(Path().rect(at.x - 1.3f, at.y + 14, at.x + 1.3f, at.y + 26),
+           metal(hex(0x9AA4B4), at.x - 1.3f, at.x + 1.3f));
     flame(c, at + Vec2{0, -21}, {0, -1}, 5, 9, hex(0x6AFFB0));
-    const std::vector<Vec2> hull = offset(mirrored({{0, 20}, {4, 16}, {6.5f, 6}, {6.5f, -14}, {4.5f, -21}}), at);
+    const std::vector<Vec2> hull =
+        offset(mirrored({{0, 20}, {4, 16}, {6.5f, 6}, {6.5f, -14}, {4.5f, -21}}), at);
     c.fill(Path().poly(hull), metal(body, at.x - 6.5f, at.x + 6.5f));
     c.fill(Path().rect(at.x - 6.6f, at.y - 4, at.x + 6.6f, at.y - 1), darker(body, .55f));
     gem(c, at + Vec2{0, 8}, 2.4f, hex(0xC8FF5A));
@@ -99,8 +107,12 @@ Canvas hitbox(int w, int h, int) {
         const float a = kPi * .5f * float(i) + kPi * .25f;
         c.fill(Path().line(polar(15, a), polar(18, a), 2.2f), lighter(pink, .5f));
     }
-    c.fill(Path().circle({0, 0}, 7), Paint::radial({0, 0}, 7, {{0, withAlpha(pink, .8f)}, {1, withAlpha(pink, 0)}}), Blend::Add);
-    c.fill(Path().circle({0, 0}, 4), Paint::radial({0, 0}, 4, {{0, {1, 1, 1, 1}}, {.6f, {1, 1, 1, 1}}, {1, lighter(pink, .3f)}}));
+    c.fill(Path().circle({0, 0}, 7),
+           Paint::radial({0, 0}, 7, {{0, withAlpha(pink, .8f)}, {1, withAlpha(pink, 0)}}),
+           Blend::Add);
+    c.fill(Path().circle({0, 0}, 4),
+           Paint::radial({0, 0}, 4,
+                         {{0, {1, 1, 1, 1}}, {.6f, {1, 1, 1, 1}}, {1, lighter(pink, .3f)}}));
     return c;
 }
 
@@ -110,7 +122,9 @@ Canvas shot(int w, int h, int variant) {
         Canvas c = canvasFor(w, h, 50);
         c.glow(Path().circle({0, 0}, 14), deep, 5, 1.1f);
         c.fill(Path().circle({0, 0}, 14),
-               Paint::radial({-3, 3}, 17, {{0, {1, 1, 1, 1}}, {.35f, lighter(cyan, .5f)}, {.75f, cyan}, {1, deep}}));
+               Paint::radial(
+                   {-3, 3}, 17,
+                   {{0, {1, 1, 1, 1}}, {.35f, lighter(cyan, .5f)}, {.75f, cyan}, {1, deep}}));
         c.fill(Path().ring({0, 0}, 20.5f, 19), withAlpha(lighter(cyan, .4f), .9f));
         c.fill(Path().star({0, 0}, 23, 2.2f, 4, .4f), withAlpha({1, 1, 1, 1}, .85f), Blend::Add);
         c.fill(Path().circle({-4, 5}, 3.5f), withAlpha({1, 1, 1, 1}, .9f));
@@ -121,32 +135,45 @@ Canvas shot(int w, int h, int variant) {
     if (variant == 0) {
         const Path body = Path().line({0, -top + 7}, {0, top - 5}, 9);
         c.glow(body, cyan, 4, 1.3f);
-        c.fill(body, Paint::linear({-4.5f, 0}, {4.5f, 0}, {{0, deep}, {.3f, cyan}, {.5f, {1, 1, 1, 1}}, {.7f, cyan}, {1, deep}}));
+        c.fill(body, Paint::linear(
+                         {-4.5f, 0}, {4.5f, 0},
+                         {{0, deep}, {.3f, cyan}, {.5f, {1, 1, 1, 1}}, {.7f, cyan}, {1, deep}}));
         c.fill(Path().line({0, -top + 12}, {0, top - 6}, 3.4f), kWhite);
         return c;
     }
-    const Path lance = Path().poly({{0, top}, {5, top - 16}, {4, -top + 6}, {0, -top}, {-4, -top + 6}, {-5, top - 16}});
+    const Path lance = Path().poly(
+        {{0, top}, {5, top - 16}, {4, -top + 6}, {0, -top}, {-4, -top + 6}, {-5, top - 16}});
     c.glow(lance, hex(0x4A7CFF), 4, 1.2f);
-    c.fill(lance, Paint::linear({-5, 0}, {5, 0}, {{0, deep}, {.35f, cyan}, {.5f, {1, 1, 1, 1}}, {.65f, cyan}, {1, deep}}));
+    c.fill(lance,
+           Paint::linear({-5, 0}, {5, 0},
+                         {{0, deep}, {.35f, cyan}, {.5f, {1, 1, 1, 1}}, {.65f, cyan}, {1, deep}}));
     for (int i = 0; i < 4; ++i) {
         const float y = top - 30 - float(i) * 24;
         c.fill(Path().ellipse({0, y}, 6.5f, 2.2f), withAlpha(lighter(cyan, .6f), .9f), Blend::Add);
     }
-    c.fill(Path().poly({{0, top - 2}, {1.6f, top - 16}, {1.2f, -top + 10}, {-1.2f, -top + 10}, {-1.6f, top - 16}}), kWhite);
+    c.fill(Path().poly({{0, top - 2},
+                        {1.6f, top - 16},
+                        {1.2f, -top + 10},
+                        {-1.2f, -top + 10},
+                        {-1.6f, top - 16}}),
+           kWhite);
     return c;
 }
 
 Canvas enemyShot(int w, int h, int variant) {
-    const Colour magenta = hex(0xFF1FB4), pink = hex(0xFF8AE6), orange = hex(0xFF7A1A), white{1, 1, 1, 1};
+    const Colour magenta = hex(0xFF1FB4), pink = hex(0xFF8AE6), orange = hex(0xFF7A1A),
+                 white{1, 1, 1, 1};
     if (variant == 1) {  // fast needle, points down the screen
         Canvas c = canvasFor(w, h, 25);
         const float hh = halfHeight(c, 25);
         std::vector<Vec2> drop;
-        for (int i = 0; i <= 16; ++i) drop.push_back(Vec2{0, hh - 12} + polar(6.5f, kPi * float(i) / 16.f));
+        for (int i = 0; i <= 16; ++i)
+            drop.push_back(Vec2{0, hh - 12} + polar(6.5f, kPi * float(i) / 16.f));
         drop.push_back({0, -hh + 4});
         const Path p = Path().poly(drop);
         c.glow(p, orange, 4, 1.3f);
-        c.fill(p, Paint::linear({0, hh}, {0, -hh}, {{0, lighter(orange, .5f)}, {.5f, orange}, {1, hex(0xC8300A)}}));
+        c.fill(p, Paint::linear({0, hh}, {0, -hh},
+                                {{0, lighter(orange, .5f)}, {.5f, orange}, {1, hex(0xC8300A)}}));
         c.fill(Path().ellipse({0, hh - 14}, 3, 6), white);
         return c;
     }
@@ -154,36 +181,49 @@ Canvas enemyShot(int w, int h, int variant) {
     Canvas c = canvasFor(w, h, big ? 50.f : 40.f);
     const float r = big ? 16.f : 11.f;
     if (big) {
-        c.fill(Path().star({0, 0}, r + 7, r - 1, 10), Paint::radial({0, 0}, r + 7, {{0, pink}, {1, hex(0x8A1AFF)}}));
+        c.fill(Path().star({0, 0}, r + 7, r - 1, 10),
+               Paint::radial({0, 0}, r + 7, {{0, pink}, {1, hex(0x8A1AFF)}}));
         c.glow(Path().circle({0, 0}, r + 2), hex(0xB42AFF), 4, 1);
     } else {
         c.glow(Path().circle({0, 0}, r), magenta, 4, 1.3f);
     }
-    c.fill(Path().circle({0, 0}, r), Paint::radial({0, 0}, r, {{0, white}, {.35f, white}, {.55f, pink}, {.85f, magenta}, {1, hex(0x9A0070)}}));
+    c.fill(Path().circle({0, 0}, r),
+           Paint::radial(
+               {0, 0}, r,
+               {{0, white}, {.35f, white}, {.55f, pink}, {.85f, magenta}, {1, hex(0x9A0070)}}));
     c.fill(Path().ring({0, 0}, r, r - 1.6f), withAlpha(hex(0x6A0050), .8f));
     return c;
 }
 
 Canvas pickup(int w, int h, int variant) {
     Canvas c = canvasFor(w, h, 50);
-    const Colour frame = variant == 0 ? hex(0xFFC53A) : variant == 1 ? hex(0x4AE07A) : hex(0x4AA8FF);
+    const Colour frame = variant == 0   ? hex(0xFFC53A)
+                         : variant == 1 ? hex(0x4AE07A)
+                                        : hex(0x4AA8FF);
     const Path hexagon = Path().regular({0, 0}, 21, 6, kPi / 6);
     c.glow(hexagon, frame, 4, .9f);
-    c.fill(hexagon, Paint::radial({-5, 7}, 28, {{0, withAlpha(lighter(frame, .25f), .95f)}, {.6f, darker(frame, .45f)}, {1, darker(frame, .75f)}}));
+    c.fill(hexagon, Paint::radial({-5, 7}, 28,
+                                  {{0, withAlpha(lighter(frame, .25f), .95f)},
+                                   {.6f, darker(frame, .45f)},
+                                   {1, darker(frame, .75f)}}));
     std::vector<Vec2> rim;
     for (int i = 0; i < 6; ++i) rim.push_back(polar(19.5f, kPi / 6 + kPi / 3 * float(i)));
     c.fill(Path().polyline(rim, 2.6f, true), lighter(frame, .5f));
     if (variant == 0) {
         const Path moon = crescent({2, 0}, 12, .4f, 0);
-        c.fill(moon, Paint::radial({0, 5}, 16, {{0, {1, 1, 1, 1}}, {.5f, hex(0xFFE08A)}, {1, hex(0xE09A20)}}));
+        c.fill(moon, Paint::radial({0, 5}, 16,
+                                   {{0, {1, 1, 1, 1}}, {.5f, hex(0xFFE08A)}, {1, hex(0xE09A20)}}));
     } else if (variant == 1) {
         for (float x : {-6.5f, 6.5f}) {
-            const std::vector<Vec2> pod = offset(mirrored({{0, 12}, {3, 9}, {4, 2}, {4, -9}, {2.5f, -12}}), {x, 0});
-            c.fill(Path().poly(pod), Paint::linear({x - 4, 0}, {x + 4, 0}, {{0, {1, 1, 1, 1}}, {1, hex(0x7AF0A0)}}));
+            const std::vector<Vec2> pod =
+                offset(mirrored({{0, 12}, {3, 9}, {4, 2}, {4, -9}, {2.5f, -12}}), {x, 0});
+            c.fill(Path().poly(pod),
+                   Paint::linear({x - 4, 0}, {x + 4, 0}, {{0, {1, 1, 1, 1}}, {1, hex(0x7AF0A0)}}));
         }
     } else {
         c.fill(Path().poly({{0, 13}, {9, 0}, {0, -13}, {-9, 0}}),
-               Paint::linear({-9, 13}, {9, -13}, {{0, {1, 1, 1, 1}}, {.5f, hex(0xA8DCFF)}, {1, hex(0x3A7CFF)}}));
+               Paint::linear({-9, 13}, {9, -13},
+                             {{0, {1, 1, 1, 1}}, {.5f, hex(0xA8DCFF)}, {1, hex(0x3A7CFF)}}));
     }
     finish(c, darker(frame, .85f));
     return c;

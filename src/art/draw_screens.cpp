@@ -110,10 +110,13 @@ Path text(std::string_view s, Vec2 centre, float cap, float stroke, float shear)
     return p;
 }
 
-void wordmark(Canvas& c, std::string_view s, Vec2 at, float cap, Colour top, Colour bottom, Colour glowColour) {
+void wordmark(Canvas& c, std::string_view s, Vec2 at, float cap, Colour top, Colour bottom,
+              Colour glowColour) {
     const Path p = text(s, at, cap, cap * .2f, .2f);
     c.glow(p, glowColour, cap * .12f, .9f);
-    c.fill(p, Paint::linear(at + Vec2{0, cap * .5f}, at - Vec2{0, cap * .5f}, {{0, lighter(top, .6f)}, {.45f, top}, {.55f, bottom}, {1, darker(bottom, .3f)}}));
+    c.fill(p, Paint::linear(
+                  at + Vec2{0, cap * .5f}, at - Vec2{0, cap * .5f},
+                  {{0, lighter(top, .6f)}, {.45f, top}, {.55f, bottom}, {1, darker(bottom, .3f)}}));
 }
 
 }  // namespace
@@ -124,7 +127,8 @@ Canvas logo(int w, int h, int) {
     wordmark(c, "TALVON", {0, 3}, 16, hex(0xE8F8FF), hex(0x3A8AFF), cyan);
     const Path games = text("GAMES", {0, -13.5f}, 4.5f, .9f, .2f);
     c.fill(games, hex(0xC8E8FF));
-    c.fill(Path().rect(-34, -13.9f, -12, -13.1f).rect(12, -13.9f, 34, -13.1f), withAlpha(cyan, .8f));
+    c.fill(Path().rect(-34, -13.9f, -12, -13.1f).rect(12, -13.9f, 34, -13.1f),
+           withAlpha(cyan, .8f));
     finish(c, hex(0x060A1A));
     return c;
 }
@@ -136,9 +140,13 @@ Canvas title(int w, int h, int) {
     Rng rng(0x717E);
     for (int i = 0; i < 26; ++i) {
         const float x = rng.range(-46, 46), len = rng.range(6, 18), y = rng.range(-10, 22);
-        c.fill(Path().line({x, y}, {x, y - len}, rng.range(.3f, .8f)), withAlpha(lighter(cyan, .5f), rng.range(.25f, .6f)), Blend::Add);
+        c.fill(Path().line({x, y}, {x, y - len}, rng.range(.3f, .8f)),
+               withAlpha(lighter(cyan, .5f), rng.range(.25f, .6f)), Blend::Add);
     }
-    c.fill(Path().circle({0, 8}, 24), Paint::radial({0, 8}, 24, {{0, withAlpha(hex(0x8AE8FF), .55f)}, {1, withAlpha(cyan, 0)}}), Blend::Add);
+    c.fill(
+        Path().circle({0, 8}, 24),
+        Paint::radial({0, 8}, 24, {{0, withAlpha(hex(0x8AE8FF), .55f)}, {1, withAlpha(cyan, 0)}}),
+        Blend::Add);
     c.push();
     c.translate({0, 8});
     c.scale(.34f, .34f);
@@ -187,14 +195,20 @@ Canvas button(int w, int h, int variant) {
     const Colour rim = variant == 1 ? hex(0xA8F0FF) : hex(0x5AB8FF);
     const Path shapePath = Path().roundRect(-47, -10 + dy, 47, 10 + dy, 7);
     if (variant == 1) c.glow(shapePath, hex(0x3AD6FF), 2.5f, 1);
-    if (variant != 2) c.fill(Path().roundRect(-47, -11.5f, 47, 8.5f, 7), hex(0x0A1430));  // the edge below
-    c.fill(shapePath, Paint::linear({0, 10 + dy}, {0, -10 + dy},
-                                    variant == 2 ? std::initializer_list<Stop>{{0, darker(body, .4f)}, {1, body}}
-                                                 : std::initializer_list<Stop>{{0, lighter(body, .35f)}, {.5f, body}, {1, darker(body, .35f)}}));
-    if (variant != 2) c.fill(Path().roundRect(-44, 1 + dy, 44, 8.2f + dy, 5), withAlpha(kWhite, .16f));
+    if (variant != 2)
+        c.fill(Path().roundRect(-47, -11.5f, 47, 8.5f, 7), hex(0x0A1430));  // the edge below
+    c.fill(shapePath,
+           Paint::linear(
+               {0, 10 + dy}, {0, -10 + dy},
+               variant == 2 ? std::initializer_list<Stop>{{0, darker(body, .4f)}, {1, body}}
+                            : std::initializer_list<Stop>{
+                                  {0, lighter(body, .35f)}, {.5f, body}, {1, darker(body, .35f)}}));
+    if (variant != 2)
+        c.fill(Path().roundRect(-44, 1 + dy, 44, 8.2f + dy, 5), withAlpha(kWhite, .16f));
     // The rim: the rounded outline minus a slightly smaller one.
     Path border;
-    border.roundRect(-47, -10 + dy, 47, 10 + dy, 7).hole(roundRectPoints(-46, -9 + dy, 46, 9 + dy, 6));
+    border.roundRect(-47, -10 + dy, 47, 10 + dy, 7)
+        .hole(roundRectPoints(-46, -9 + dy, 46, 9 + dy, 6));
     c.fill(border, rim);
     finish(c, hex(0x040818));
     return c;
@@ -204,15 +218,22 @@ Canvas panel(int w, int h, int) {
     Canvas c = canvasFor(w, h, 100);
     const float hh = halfHeight(c, 100) - 2;
     const Colour cyan = hex(0x5AB8FF);
-    c.fill(Path().roundRect(-48, -hh, 48, hh, 5), Paint::linear({0, hh}, {0, -hh}, {{0, withAlpha(hex(0x1A2A50), .92f)}, {1, withAlpha(hex(0x0A1024), .92f)}}));
+    c.fill(
+        Path().roundRect(-48, -hh, 48, hh, 5),
+        Paint::linear({0, hh}, {0, -hh},
+                      {{0, withAlpha(hex(0x1A2A50), .92f)}, {1, withAlpha(hex(0x0A1024), .92f)}}));
     c.fill(Path().roundRect(-46, hh - 9, 46, hh - 2, 3), withAlpha(hex(0x2A4A8A), .9f));
     Path border;
     border.roundRect(-48, -hh, 48, hh, 5).hole(roundRectPoints(-47, -hh + 1, 47, hh - 1, 4));
     c.fill(border, cyan);
     for (float sx : {-1.f, 1.f})
         for (float sy : {-1.f, 1.f})
-            c.fill(Path().poly({{sx * 48, sy * (hh - 12)}, {sx * 48, sy * hh}, {sx * 36, sy * hh}, {sx * 36, sy * (hh - 1.6f)},
-                                {sx * 46.4f, sy * (hh - 1.6f)}, {sx * 46.4f, sy * (hh - 12)}}),
+            c.fill(Path().poly({{sx * 48, sy * (hh - 12)},
+                                {sx * 48, sy * hh},
+                                {sx * 36, sy * hh},
+                                {sx * 36, sy * (hh - 1.6f)},
+                                {sx * 46.4f, sy * (hh - 1.6f)},
+                                {sx * 46.4f, sy * (hh - 12)}}),
                    hex(0xC8F0FF));
     return c;
 }
@@ -222,8 +243,9 @@ Canvas rating(int w, int h, int level) {
     struct Tier {
         Colour metal, accent;
     };
-    const Tier tiers[7] = {{hex(0x6A6460), hex(0x9A948C)}, {hex(0xB0703A), hex(0xE8A060)}, {hex(0xB8C0CC), hex(0xF0F4FA)},
-                           {hex(0xE8B830), hex(0xFFE88A)}, {hex(0xF0C040), hex(0xFFF0A0)}, {hex(0x8AE0F0), hex(0xE8FFFF)},
+    const Tier tiers[7] = {{hex(0x6A6460), hex(0x9A948C)}, {hex(0xB0703A), hex(0xE8A060)},
+                           {hex(0xB8C0CC), hex(0xF0F4FA)}, {hex(0xE8B830), hex(0xFFE88A)},
+                           {hex(0xF0C040), hex(0xFFF0A0)}, {hex(0x8AE0F0), hex(0xE8FFFF)},
                            {hex(0xFF5AC8), hex(0xFFE0FF)}};
     level = std::clamp(level, 1, 7);
     const Tier& t = tiers[level - 1];
@@ -231,34 +253,48 @@ Canvas rating(int w, int h, int level) {
     if (level == 7) {
         for (int i = 0; i < 12; ++i) {
             const float a = 2 * kPi * float(i) / 12;
-            c.fill(Path().poly({centre + polar(20, a - .12f), centre + polar(48, a), centre + polar(20, a + .12f)}),
-                   withAlpha(mix(hex(0xFFD040), hex(0xFF5AC8), float(i % 3) / 2), .75f), Blend::Add);
+            c.fill(Path().poly({centre + polar(20, a - .12f), centre + polar(48, a),
+                                centre + polar(20, a + .12f)}),
+                   withAlpha(mix(hex(0xFFD040), hex(0xFF5AC8), float(i % 3) / 2), .75f),
+                   Blend::Add);
         }
     }
     if (level >= 3) {  // ribbon tails
         const Colour ribbon = level >= 6 ? hex(0x3A4AC8) : hex(0xC8283A);
         c.fill(Path().poly({{-16, -20}, {-4, -20}, {-8, -46}, {-14, -40}, {-22, -44}}), ribbon);
-        c.fill(Path().poly({{16, -20}, {4, -20}, {8, -46}, {14, -40}, {22, -44}}), darker(ribbon, .2f));
+        c.fill(Path().poly({{16, -20}, {4, -20}, {8, -46}, {14, -40}, {22, -44}}),
+               darker(ribbon, .2f));
     }
     if (level >= 5) {  // laurels
         for (float s : {-1.f, 1.f})
             for (int i = 0; i < 7; ++i) {
                 const float a = kPi * (1.25f - float(i) * .11f);
                 const Vec2 p = centre + Vec2{s * std::cos(a) * -36, std::sin(a) * 36};
-                c.fill(Path().ellipse(p, 6, 2.6f, s * (a + kPi * .5f) + (s < 0 ? kPi : 0)), mix(hex(0x3A9A3A), hex(0xE8C040), level >= 6 ? .7f : .1f));
+                c.fill(Path().ellipse(p, 6, 2.6f, s * (a + kPi * .5f) + (s < 0 ? kPi : 0)),
+                       mix(hex(0x3A9A3A), hex(0xE8C040), level >= 6 ? .7f : .1f));
             }
     }
-    c.fill(Path().circle(centre, 30), Paint::radial(centre + Vec2{-9, 9}, 42, {{0, lighter(t.metal, .6f)}, {.5f, t.metal}, {1, darker(t.metal, .55f)}}));
-    c.fill(Path().ring(centre, 30, 25), Paint::linear(centre + Vec2{-20, 20}, centre + Vec2{20, -20}, {{0, t.accent}, {1, darker(t.metal, .4f)}}));
+    c.fill(Path().circle(centre, 30),
+           Paint::radial(centre + Vec2{-9, 9}, 42,
+                         {{0, lighter(t.metal, .6f)}, {.5f, t.metal}, {1, darker(t.metal, .55f)}}));
+    c.fill(Path().ring(centre, 30, 25),
+           Paint::linear(centre + Vec2{-20, 20}, centre + Vec2{20, -20},
+                         {{0, t.accent}, {1, darker(t.metal, .4f)}}));
     const Path star = Path().star(centre, 19, 8, 5, kPi * .5f);
     if (level >= 6) c.glow(star, t.accent, 3, 1);
-    c.fill(star, Paint::linear(centre + Vec2{0, 19}, centre - Vec2{0, 19}, {{0, kWhite}, {.5f, t.accent}, {1, darker(t.metal, .2f)}}));
-    if (level == 1) c.fill(Path().line(centre + Vec2{-14, 14}, centre + Vec2{6, -2}, 1.6f).line(centre + Vec2{6, -2}, centre + Vec2{2, -12}, 1.4f), darker(t.metal, .6f));
+    c.fill(star, Paint::linear(centre + Vec2{0, 19}, centre - Vec2{0, 19},
+                               {{0, kWhite}, {.5f, t.accent}, {1, darker(t.metal, .2f)}}));
+    if (level == 1)
+        c.fill(Path()
+                   .line(centre + Vec2{-14, 14}, centre + Vec2{6, -2}, 1.6f)
+                   .line(centre + Vec2{6, -2}, centre + Vec2{2, -12}, 1.4f),
+               darker(t.metal, .6f));
     // One small star per rating step along the top.
     for (int i = 0; i < level; ++i) {
         const float a = kPi * .5f + (float(i) - float(level - 1) * .5f) * .3f;
         const Vec2 p = centre + polar(40, a);
-        c.fill(Path().star(p, 5.2f, 2.2f, 5, kPi * .5f), level == 1 ? hex(0x9A948C) : hex(0xFFE060));
+        c.fill(Path().star(p, 5.2f, 2.2f, 5, kPi * .5f),
+               level == 1 ? hex(0x9A948C) : hex(0xFFE060));
     }
     if (level == 7) gem(c, centre, 5, hex(0xFF5AC8));
     finish(c, hex(0x100A08));

@@ -31,8 +31,9 @@ Colour grain(Colour c, Vec2 p, float amount, std::uint32_t seed) {
 void rockShape(Canvas& c, Rng& rng, Vec2 at, float r, Colour base) {
     const std::vector<Vec2> outline = lumpy(rng, at, r, 12, .28f);
     c.fill(Path().poly(offset(outline, {r * .12f, -r * .14f})), withAlpha(kBlack, .35f));
-    c.fill(Path().poly(outline), Paint::radial(at + Vec2{-r * .35f, r * .4f}, r * 1.6f,
-                                               {{0, lighter(base, .35f)}, {.45f, base}, {1, darker(base, .6f)}}));
+    c.fill(Path().poly(outline),
+           Paint::radial(at + Vec2{-r * .35f, r * .4f}, r * 1.6f,
+                         {{0, lighter(base, .35f)}, {.45f, base}, {1, darker(base, .6f)}}));
     // Facets: a lit upper face and a couple of darker cracks.
     std::vector<Vec2> face;
     for (const Vec2& p : outline)
@@ -41,7 +42,9 @@ void rockShape(Canvas& c, Rng& rng, Vec2 at, float r, Colour base) {
     for (int i = 0; i < 3; ++i) {
         const Vec2 a = at + polar(r * rng.range(.05f, .3f), rng.range(0, 2 * kPi));
         const Vec2 b = a + polar(r * rng.range(.35f, .6f), rng.range(0, 2 * kPi));
-        c.fill(Path().polyline({a, lerp(a, b, .5f) + Vec2{rng.range(-2, 2), rng.range(-2, 2)}, b}, r * .045f), withAlpha(darker(base, .6f), .8f));
+        c.fill(Path().polyline({a, lerp(a, b, .5f) + Vec2{rng.range(-2, 2), rng.range(-2, 2)}, b},
+                               r * .045f),
+               withAlpha(darker(base, .6f), .8f));
     }
 }
 
@@ -128,9 +131,12 @@ Canvas block(int w, int h, int variant) {
         c.fill(Path().poly({{44, 46}, {44, -44}, {34, -34}, {34, 36}}), darker(steel, .35f));
         c.fill(Path().poly({{-46, -44}, {44, -44}, {34, -34}, {-36, -34}}), darker(steel, .55f));
         c.fill(Path().rect(-36, -34, 34, 36), metal(steel, -36, 34));
-        c.fill(Path().line({-30, 30}, {28, -28}, 5).line({-30, -28}, {28, 30}, 5), darker(steel, .3f));
+        c.fill(Path().line({-30, 30}, {28, -28}, 5).line({-30, -28}, {28, 30}, 5),
+               darker(steel, .3f));
         for (Vec2 p : {Vec2{-30, 30}, Vec2{28, 30}, Vec2{-30, -28}, Vec2{28, -28}})
-            c.fill(Path().circle(p, 3), Paint::radial(p + Vec2{-1, 1}, 4, {{0, lighter(steel, .6f)}, {1, darker(steel, .4f)}}));
+            c.fill(Path().circle(p, 3),
+                   Paint::radial(p + Vec2{-1, 1}, 4,
+                                 {{0, lighter(steel, .6f)}, {1, darker(steel, .4f)}}));
         c.recolour([&](Colour cur, Vec2 p) { return grain(cur, p, .2f, 41); });
         finish(c, kLine);
         return c;
@@ -142,11 +148,15 @@ Canvas block(int w, int h, int variant) {
         c.fill(Path().regular({0, 0}, 40, 8, kPi / 8), darker(steel, .3f));
         for (int i = 0; i < 4; ++i) {
             const float a = kPi * .5f * float(i);
-            c.fill(Path().line(polar(18, a), polar(38, a), 8), metal(lighter(steel, .15f), -40, 40));
+            c.fill(Path().line(polar(18, a), polar(38, a), 8),
+                   metal(lighter(steel, .15f), -40, 40));
             light(c, polar(34, a), 1.8f, hex(0xFFC040));
         }
         c.fill(Path().ring({0, 0}, 26, 22), lighter(steel, .2f));
-        for (int i = 0; i < 24; ++i) c.fill(Path().arc({0, 0}, 24, kPi * 2 * float(i) / 24, kPi * 2 * float(i) / 24 + .13f, 3), darker(steel, .5f));
+        for (int i = 0; i < 24; ++i)
+            c.fill(
+                Path().arc({0, 0}, 24, kPi * 2 * float(i) / 24, kPi * 2 * float(i) / 24 + .13f, 3),
+                darker(steel, .5f));
         c.fill(Path().circle({0, 0}, 17), darker(steel, .55f));
         gem(c, {0, 0}, 10, cyan);
         finish(c, kLine);
@@ -166,9 +176,11 @@ Canvas block(int w, int h, int variant) {
     for (int i = 0; i < 4; ++i) {
         const float a = kPi * .5f * float(i) + .4f;
         const Vec2 base = polar(24, a);
-        const Path crystal = Path().poly({base + polar(7, a + kPi * .5f), base + polar(22, a), base + polar(7, a - kPi * .5f)});
+        const Path crystal = Path().poly(
+            {base + polar(7, a + kPi * .5f), base + polar(22, a), base + polar(7, a - kPi * .5f)});
         c.glow(crystal, hex(0x3AF0FF), 3, .6f);
-        c.fill(crystal, Paint::linear(base, base + polar(22, a), {{0, hex(0x1A8ACF)}, {1, hex(0xC8FFFF)}}));
+        c.fill(crystal,
+               Paint::linear(base, base + polar(22, a), {{0, hex(0x1A8ACF)}, {1, hex(0xC8FFFF)}}));
     }
     finish(c, kLine);
     return c;
@@ -183,7 +195,8 @@ Canvas cloud(int w, int h, int variant) {
         const float x = rng.range(-34, 34), r = rng.range(11, 17) * (1.f - std::fabs(x) / 75.f);
         puffs.circle({x, rng.range(-5, 6) * (1.f - std::fabs(x) / 50.f)}, r);
     }
-    const Colour top = dark ? hex(0x6A6480) : hex(0xFFFFFF), bottom = dark ? hex(0x2A2436) : hex(0xA8B8D0);
+    const Colour top = dark ? hex(0x6A6480) : hex(0xFFFFFF),
+                 bottom = dark ? hex(0x2A2436) : hex(0xA8B8D0);
     // Dense in the middle, thinning towards the rim once softened.
     c.fill(puffs, Paint::linear({0, 20}, {0, -16}, {{0, top}, {1, bottom}}));
     c.soften(3);

@@ -1,4 +1,5 @@
-// Shared pieces for the sprite drawings: design-unit canvases, metal shading, glass, flames, lights.
+// Shared pieces for the sprite drawings: design-unit canvases, metal shading, glass, flames,
+// lights.
 #pragma once
 
 #include <initializer_list>
@@ -29,12 +30,13 @@ void finish(Canvas& c, Colour outlineColour);  // dark arcade outline sized for 
 
 std::vector<Vec2> flipX(std::span<const Vec2> pts);
 std::vector<Vec2> offset(std::span<const Vec2> pts, Vec2 d);
-Path shape(std::initializer_list<Vec2> pts);            // one polygon
+Path shape(std::initializer_list<Vec2> pts);  // one polygon
 std::vector<Vec2> roundRectPoints(float x0, float y0, float x1, float y1, float radius);
 // The part of a convex or concave polygon inside an axis-aligned rectangle (Sutherland-Hodgman).
 std::vector<Vec2> clipRect(std::span<const Vec2> pts, float x0, float y0, float x1, float y1);
-Path pair(std::initializer_list<Vec2> rightSide);      // a polygon and its mirror image
-Path crescent(Vec2 centre, float r, float inner, float facing);  // horns at +-90 degrees from facing
+Path pair(std::initializer_list<Vec2> rightSide);  // a polygon and its mirror image
+Path crescent(Vec2 centre, float r, float inner,
+              float facing);  // horns at +-90 degrees from facing
 
 // Common parts drawn at a position: a gun turret (barrel towards -y unless rotated).
 void turretHead(Canvas& c, Vec2 at, float r, Colour body, Colour accent, int barrels, float angle);

@@ -5,7 +5,8 @@
 namespace tv::art {
 
 float hash01(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = std::uint32_t(x) * 0x8DA6B343u ^ std::uint32_t(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    std::uint32_t h =
+        std::uint32_t(x) * 0x8DA6B343u ^ std::uint32_t(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
     h ^= h >> 13;
     h *= 0x5BD1E995u;
     h ^= h >> 15;
@@ -37,7 +38,8 @@ float valueNoise(float x, float y, int periodY, std::uint32_t seed) {
 float fbm(float x, float y, int octaves, int periodY, std::uint32_t seed) {
     float sum = 0, amp = .5f, norm = 0, f = 1;
     for (int i = 0; i < octaves; ++i) {
-        sum += amp * valueNoise(x * f, y * f, periodY > 0 ? periodY * int(f) : 0, seed + std::uint32_t(i) * 101u);
+        sum += amp * valueNoise(x * f, y * f, periodY > 0 ? periodY * int(f) : 0,
+                                seed + std::uint32_t(i) * 101u);
         norm += amp;
         amp *= .5f;
         f *= 2;

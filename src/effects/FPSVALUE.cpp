@@ -9,7 +9,8 @@ namespace tv {
 
 void FPSVALUE::start() {
     if (!entity().hasText) {
-        log("FPSVALUE on \"" + entity().name + "\" needs a text element to show the frame rate; switched off");
+        log("FPSVALUE on \"" + entity().name +
+            "\" needs a text element to show the frame rate; switched off");
         enabled = false;
         return;
     }
@@ -29,7 +30,8 @@ void FPSVALUE::update() {
     }
     if (timeleft <= 0 && frames > 0) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(accum / static_cast<float>(frames)));
+        std::snprintf(buf, sizeof buf, "%.2f",
+                      static_cast<double>(accum / static_cast<float>(frames)));
         entity().text = buf;
         accum = 0;
         frames = 0;

@@ -12,7 +12,8 @@ void acm::update() {
     const int u = index % uvAnimationTileX;
     const int v = index / uvAnimationTileX;
     Material& m = material();
-    m.textureOffset = {static_cast<float>(u) * size.x, 1.0f - size.y - static_cast<float>(v) * size.y};
+    m.textureOffset = {static_cast<float>(u) * size.x,
+                       1.0f - size.y - static_cast<float>(v) * size.y};
     m.textureScale = size;
 }
 

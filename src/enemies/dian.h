@@ -13,8 +13,12 @@ public:
     Template baozha;
     float fireRate = 0.3f;
     static FieldList fields() {
-        return {{"monsterSpeed", &dian::monsterSpeed}, {"bullet", &dian::bullet}, {"hp", &dian::hp},
-                {"reast", &dian::reast},               {"baozha", &dian::baozha}, {"fireRate", &dian::fireRate}};
+        return {{"monsterSpeed", &dian::monsterSpeed},
+                {"bullet", &dian::bullet},
+                {"hp", &dian::hp},
+                {"reast", &dian::reast},
+                {"baozha", &dian::baozha},
+                {"fireRate", &dian::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -7,7 +7,9 @@ namespace tv {
 namespace {
 
 // Straight shots live a little above the screen top (y < 30) and within x of +-30.
-bool straightShotOut(float x, float y) { return y <= kRemoveBelowY || y >= 30.0f || x >= 30.0f || x <= -30.0f; }
+bool straightShotOut(float x, float y) {
+    return y <= kRemoveBelowY || y >= 30.0f || x >= 30.0f || x <= -30.0f;
+}
 
 // Both straight shots break on the fighter (costing it a hit point) and on shields.
 bool straightShotHit(Blackboard& bb, const Entity& other) {

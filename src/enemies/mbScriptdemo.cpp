@@ -54,7 +54,9 @@ float aimedStep(Entity& e, Blackboard& bb, BbShot& cls, float offset, TargetOf t
 }
 
 // Aimed shots live only inside the screen's height, and within x of +-30.
-bool aimedShotOut(float x, float y) { return y <= kRemoveBelowY || y >= 20.0f || x <= -30.0f || x >= 30.0f; }
+bool aimedShotOut(float x, float y) {
+    return y <= kRemoveBelowY || y >= 20.0f || x <= -30.0f || x >= 30.0f;
+}
 
 // Every aimed shot breaks on the fighter, costing it a hit point.
 bool hitsFighter(Blackboard& bb, const Entity& other) {
@@ -75,7 +77,8 @@ void mbScriptdemo::onContact(Entity& other) {
 }
 
 void mbScriptdemofast::update() {
-    angle = aimedStep(entity(), bb(), bb().mbScriptdemofast, 0, fighter, check, deltax, deltay, dt());
+    angle =
+        aimedStep(entity(), bb(), bb().mbScriptdemofast, 0, fighter, check, deltax, deltay, dt());
     if (aimedShotOut(x(), y())) remove();
 }
 
@@ -84,7 +87,8 @@ void mbScriptdemofast::onContact(Entity& other) {
 }
 
 void mbScriptdemo3::update() {
-    aimedStep(entity(), bb(), bb().mbScriptdemo3, 3.0f, standardFighter, check, deltax, deltay, dt());
+    aimedStep(entity(), bb(), bb().mbScriptdemo3, 3.0f, standardFighter, check, deltax, deltay,
+              dt());
     if (aimedShotOut(x(), y())) remove();
 }
 
@@ -93,7 +97,8 @@ void mbScriptdemo3::onContact(Entity& other) {
 }
 
 void mbScriptdemo14::update() {
-    angle = aimedStep(entity(), bb(), bb().mbScriptdemo14, 0, moster14Aim, check, deltax, deltay, dt());
+    angle =
+        aimedStep(entity(), bb(), bb().mbScriptdemo14, 0, moster14Aim, check, deltax, deltay, dt());
     if (aimedShotOut(x(), y())) remove();
 }
 
@@ -102,7 +107,8 @@ void mbScriptdemo14::onContact(Entity& other) {
 }
 
 void mbScriptdemo2::update() {
-    angle = aimedStep(entity(), bb(), bb().mbScriptdemo2, 0, mosterTest1Aim, check, deltax, deltay, dt());
+    angle = aimedStep(entity(), bb(), bb().mbScriptdemo2, 0, mosterTest1Aim, check, deltax, deltay,
+                      dt());
     if (aimedShotOut(x(), y())) remove();
 }
 

@@ -13,8 +13,10 @@ public:
     float deltay = 0;
     float angle = 0;  // radians in [0, 2pi), from its own +x toward its own +y
     static FieldList fields() {
-        return {{"check", &mbScriptdemo::check}, {"deltax", &mbScriptdemo::deltax},
-                {"deltay", &mbScriptdemo::deltay}, {"angle", &mbScriptdemo::angle}};
+        return {{"check", &mbScriptdemo::check},
+                {"deltax", &mbScriptdemo::deltax},
+                {"deltay", &mbScriptdemo::deltay},
+                {"angle", &mbScriptdemo::angle}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -28,8 +30,10 @@ public:
     float deltay = 0;
     float angle = 0;
     static FieldList fields() {
-        return {{"check", &mbScriptdemofast::check}, {"deltax", &mbScriptdemofast::deltax},
-                {"deltay", &mbScriptdemofast::deltay}, {"angle", &mbScriptdemofast::angle}};
+        return {{"check", &mbScriptdemofast::check},
+                {"deltax", &mbScriptdemofast::deltax},
+                {"deltay", &mbScriptdemofast::deltay},
+                {"angle", &mbScriptdemofast::angle}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -45,8 +49,10 @@ public:
     float angle = 0;
     int check = 0;
     static FieldList fields() {
-        return {{"deltax", &mbScriptdemo3::deltax}, {"deltay", &mbScriptdemo3::deltay},
-                {"angle", &mbScriptdemo3::angle}, {"check", &mbScriptdemo3::check}};
+        return {{"deltax", &mbScriptdemo3::deltax},
+                {"deltay", &mbScriptdemo3::deltay},
+                {"angle", &mbScriptdemo3::angle},
+                {"check", &mbScriptdemo3::check}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -60,8 +66,10 @@ public:
     float angle = 0;
     int check = 0;
     static FieldList fields() {
-        return {{"deltax", &mbScriptdemo14::deltax}, {"deltay", &mbScriptdemo14::deltay},
-                {"angle", &mbScriptdemo14::angle}, {"check", &mbScriptdemo14::check}};
+        return {{"deltax", &mbScriptdemo14::deltax},
+                {"deltay", &mbScriptdemo14::deltay},
+                {"angle", &mbScriptdemo14::angle},
+                {"check", &mbScriptdemo14::check}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -75,8 +83,10 @@ public:
     float angle = 0;
     int check = 0;
     static FieldList fields() {
-        return {{"deltax", &mbScriptdemo2::deltax}, {"deltay", &mbScriptdemo2::deltay},
-                {"angle", &mbScriptdemo2::angle}, {"check", &mbScriptdemo2::check}};
+        return {{"deltax", &mbScriptdemo2::deltax},
+                {"deltay", &mbScriptdemo2::deltay},
+                {"angle", &mbScriptdemo2::angle},
+                {"check", &mbScriptdemo2::check}};
     }
     void update() override;
     void onContact(Entity& other) override;

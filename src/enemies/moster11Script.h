@@ -9,7 +9,8 @@ public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired
     static FieldList fields() {
-        return {{"monsterSpeed", &moster11Script::monsterSpeed}, {"bullet", &moster11Script::bullet}};
+        return {{"monsterSpeed", &moster11Script::monsterSpeed},
+                {"bullet", &moster11Script::bullet}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -12,8 +12,10 @@ public:
     bool reast = true;
     int fireRate = 1;
     static FieldList fields() {
-        return {{"monsterSpeed", &moster12Script::monsterSpeed}, {"bullet", &moster12Script::bullet},
-                {"hp", &moster12Script::hp}, {"reast", &moster12Script::reast},
+        return {{"monsterSpeed", &moster12Script::monsterSpeed},
+                {"bullet", &moster12Script::bullet},
+                {"hp", &moster12Script::hp},
+                {"reast", &moster12Script::reast},
                 {"fireRate", &moster12Script::fireRate}};
     }
     void update() override;

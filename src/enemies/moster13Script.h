@@ -13,9 +13,12 @@ public:
     Template baozha;
     float fireRate = 0.3f;
     static FieldList fields() {
-        return {{"monsterSpeed", &moster13Script::monsterSpeed}, {"bullet", &moster13Script::bullet},
-                {"hp", &moster13Script::hp},           {"reast", &moster13Script::reast},
-                {"baozha", &moster13Script::baozha},   {"fireRate", &moster13Script::fireRate}};
+        return {{"monsterSpeed", &moster13Script::monsterSpeed},
+                {"bullet", &moster13Script::bullet},
+                {"hp", &moster13Script::hp},
+                {"reast", &moster13Script::reast},
+                {"baozha", &moster13Script::baozha},
+                {"fireRate", &moster13Script::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

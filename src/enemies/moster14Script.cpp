@@ -36,11 +36,20 @@ void moster14Script::update() {
         fireRate = 0.02f;
         spawn(bullet);
         switch (bulletpre) {
-            case 0: aim.mbx += static_cast<float>(excursion); break;
-            case 1: aim.mby += 5; break;
-            case 2: aim.mbx -= 3; break;
-            case 3: aim.mby -= 4; break;
-            default: break;
+            case 0:
+                aim.mbx += static_cast<float>(excursion);
+                break;
+            case 1:
+                aim.mby += 5;
+                break;
+            case 2:
+                aim.mbx -= 3;
+                break;
+            case 3:
+                aim.mby -= 4;
+                break;
+            default:
+                break;
         }
     }
     if (bulletpre == 3) ++excursion;

@@ -17,10 +17,14 @@ public:
     int bulletpre = 0;  // edge of the aim point: 0 bottom, 1 right, 2 top, 3 left
     int excursion = 1;  // step along the bottom edge
     static FieldList fields() {
-        return {{"monsterSpeed", &moster14Script::monsterSpeed}, {"bullet", &moster14Script::bullet},
-                {"hp", &moster14Script::hp},           {"reast", &moster14Script::reast},
-                {"baozha", &moster14Script::baozha},   {"fireRate", &moster14Script::fireRate},
-                {"bulletpre", &moster14Script::bulletpre}, {"excursion", &moster14Script::excursion}};
+        return {{"monsterSpeed", &moster14Script::monsterSpeed},
+                {"bullet", &moster14Script::bullet},
+                {"hp", &moster14Script::hp},
+                {"reast", &moster14Script::reast},
+                {"baozha", &moster14Script::baozha},
+                {"fireRate", &moster14Script::fireRate},
+                {"bulletpre", &moster14Script::bulletpre},
+                {"excursion", &moster14Script::excursion}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -11,8 +11,10 @@ public:
     int hp = 0;  // counts ordinary hits; nothing reads the count
     int fireRate = 1;
     static FieldList fields() {
-        return {{"monsterSpeed", &moster15Script::monsterSpeed}, {"bullet", &moster15Script::bullet},
-                {"hp", &moster15Script::hp}, {"fireRate", &moster15Script::fireRate}};
+        return {{"monsterSpeed", &moster15Script::monsterSpeed},
+                {"bullet", &moster15Script::bullet},
+                {"hp", &moster15Script::hp},
+                {"fireRate", &moster15Script::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -8,13 +8,15 @@ namespace tv {
 class mosterBulltepreS final : public BehaviourOf<mosterBulltepreS> {
 public:
     int monsterSpeed = 0;
-    int monsterLr = 0;  // sideways speed toward its own -x
-    int left = 0;       // 0 while monsterLr rises, 1 while it falls
-    Template baozha;    // declared by the scene data, never spawned
+    int monsterLr = 0;       // sideways speed toward its own -x
+    int left = 0;            // 0 while monsterLr rises, 1 while it falls
+    Template baozha;         // declared by the scene data, never spawned
     float fireRate = 0.03f;  // paces the weave ticks
     static FieldList fields() {
-        return {{"monsterSpeed", &mosterBulltepreS::monsterSpeed}, {"monsterLr", &mosterBulltepreS::monsterLr},
-                {"left", &mosterBulltepreS::left}, {"baozha", &mosterBulltepreS::baozha},
+        return {{"monsterSpeed", &mosterBulltepreS::monsterSpeed},
+                {"monsterLr", &mosterBulltepreS::monsterLr},
+                {"left", &mosterBulltepreS::left},
+                {"baozha", &mosterBulltepreS::baozha},
                 {"fireRate", &mosterBulltepreS::fireRate}};
     }
     void update() override;

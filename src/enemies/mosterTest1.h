@@ -15,9 +15,12 @@ public:
     int bulletpre = 0;  // 0: the aim point moves toward +x, 1: toward -x
     int excursion = 1;  // declared by the scene data, not used
     static FieldList fields() {
-        return {{"monsterSpeed", &mosterTest1::monsterSpeed}, {"bullet", &mosterTest1::bullet},
-                {"hp", &mosterTest1::hp},           {"reast", &mosterTest1::reast},
-                {"fireRate", &mosterTest1::fireRate}, {"bulletpre", &mosterTest1::bulletpre},
+        return {{"monsterSpeed", &mosterTest1::monsterSpeed},
+                {"bullet", &mosterTest1::bullet},
+                {"hp", &mosterTest1::hp},
+                {"reast", &mosterTest1::reast},
+                {"fireRate", &mosterTest1::fireRate},
+                {"bulletpre", &mosterTest1::bulletpre},
                 {"excursion", &mosterTest1::excursion}};
     }
     void update() override;

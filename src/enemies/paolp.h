@@ -14,8 +14,11 @@ public:
     Template baozha;
     int fireRate = 2;  // whole seconds
     static FieldList fields() {
-        return {{"bullet", &paolp::bullet}, {"hp", &paolp::hp}, {"reast", &paolp::reast},
-                {"baozha", &paolp::baozha}, {"fireRate", &paolp::fireRate}};
+        return {{"bullet", &paolp::bullet},
+                {"hp", &paolp::hp},
+                {"reast", &paolp::reast},
+                {"baozha", &paolp::baozha},
+                {"fireRate", &paolp::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -31,12 +34,13 @@ public:
     int hp = 0;
     bool reast = true;  // not used
     Template baozha;
-    int screen = 0;  // height below which it travels at monsterSpeed instead of outSpeed
-    int dis = 0;     // height at which it leaves
+    int screen = 0;    // height below which it travels at monsterSpeed instead of outSpeed
+    int dis = 0;       // height at which it leaves
     int fireRate = 2;  // not used
     static FieldList fields() {
-        return {{"bullet", &paolp35::bullet}, {"hp", &paolp35::hp},         {"reast", &paolp35::reast},
-                {"baozha", &paolp35::baozha}, {"screen", &paolp35::screen}, {"dis", &paolp35::dis},
+        return {{"bullet", &paolp35::bullet},    {"hp", &paolp35::hp},
+                {"reast", &paolp35::reast},      {"baozha", &paolp35::baozha},
+                {"screen", &paolp35::screen},    {"dis", &paolp35::dis},
                 {"fireRate", &paolp35::fireRate}};
     }
     void update() override;

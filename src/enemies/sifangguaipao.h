@@ -14,9 +14,12 @@ public:
     Template baozha;
     int fireRate = 1;
     static FieldList fields() {
-        return {{"monsterSpeed", &sifangguaipao::monsterSpeed}, {"bullet", &sifangguaipao::bullet},
-                {"hp", &sifangguaipao::hp},         {"reast", &sifangguaipao::reast},
-                {"baozha", &sifangguaipao::baozha}, {"fireRate", &sifangguaipao::fireRate}};
+        return {{"monsterSpeed", &sifangguaipao::monsterSpeed},
+                {"bullet", &sifangguaipao::bullet},
+                {"hp", &sifangguaipao::hp},
+                {"reast", &sifangguaipao::reast},
+                {"baozha", &sifangguaipao::baozha},
+                {"fireRate", &sifangguaipao::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -11,8 +11,10 @@ public:
     bool reast = true;  // no starting value of its own
     float fireRate = 0.3f;
     static FieldList fields() {
-        return {{"monsterSpeed", &staffcube::monsterSpeed}, {"hp", &staffcube::hp},
-                {"reast", &staffcube::reast}, {"fireRate", &staffcube::fireRate}};
+        return {{"monsterSpeed", &staffcube::monsterSpeed},
+                {"hp", &staffcube::hp},
+                {"reast", &staffcube::reast},
+                {"fireRate", &staffcube::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -4,7 +4,8 @@ namespace tv {
 namespace {
 
 // Fire step of the turrets without a burst counter.
-bool turretDue(float y, float limit, float clock, float& nextFire, float fireRate, const BbSwitch& sw) {
+bool turretDue(float y, float limit, float clock, float& nextFire, float fireRate,
+               const BbSwitch& sw) {
     if (y > limit || !(clock > nextFire) || !sw.bullettrue) return false;
     nextFire = clock + fireRate;
     return true;
@@ -107,14 +108,16 @@ void paotongzhixian6::update() {
 }
 
 void paotong2b::update() {
-    if (turretDue(y(), 17.7f, clock(), nextFire, static_cast<float>(fireRate), bb().paotong2b)) spawn(bullet);
+    if (turretDue(y(), 17.7f, clock(), nextFire, static_cast<float>(fireRate), bb().paotong2b))
+        spawn(bullet);
 }
 
 void paotong2b::onContact(Entity& other) { hurtFighterOnTouch(bb(), other); }
 
 void paotongzhixian::update() {
     hp = 0;
-    if (turretDue(y(), 17.7f, clock(), nextFire, static_cast<float>(fireRate), bb().paotongzhixian)) {
+    if (turretDue(y(), 17.7f, clock(), nextFire, static_cast<float>(fireRate),
+                  bb().paotongzhixian)) {
         Entity* shot = spawn(bullet);
         tempBullet = shot ? shot->ref() : EntityRef{};
     }

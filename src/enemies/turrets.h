@@ -18,8 +18,10 @@ public:
     int num = 0;  // shots of the current burst
     float fireRate;
     static FieldList fields() {
-        return {{"monsterSpeed", &SwitchedTurret::monsterSpeed}, {"bullet", &SwitchedTurret::bullet},
-                {"num", &SwitchedTurret::num}, {"fireRate", &SwitchedTurret::fireRate}};
+        return {{"monsterSpeed", &SwitchedTurret::monsterSpeed},
+                {"bullet", &SwitchedTurret::bullet},
+                {"num", &SwitchedTurret::num},
+                {"fireRate", &SwitchedTurret::fireRate}};
     }
     // The fighter ramming a turret costs it a hit point; nothing damages the turret.
     void onContact(Entity& other) override {
@@ -122,7 +124,8 @@ public:
     Template bullet;
     int fireRate = 1;  // whole seconds
     static FieldList fields() {
-        return {{"monsterSpeed", &paotong2b::monsterSpeed}, {"bullet", &paotong2b::bullet},
+        return {{"monsterSpeed", &paotong2b::monsterSpeed},
+                {"bullet", &paotong2b::bullet},
                 {"fireRate", &paotong2b::fireRate}};
     }
     void update() override;
@@ -140,8 +143,10 @@ public:
     EntityRef tempBullet;  // the last shot it fired
     int fireRate = 1;      // whole seconds
     static FieldList fields() {
-        return {{"monsterSpeed", &paotongzhixian::monsterSpeed}, {"bullet", &paotongzhixian::bullet},
-                {"hp", &paotongzhixian::hp}, {"tempBullet", &paotongzhixian::tempBullet},
+        return {{"monsterSpeed", &paotongzhixian::monsterSpeed},
+                {"bullet", &paotongzhixian::bullet},
+                {"hp", &paotongzhixian::hp},
+                {"tempBullet", &paotongzhixian::tempBullet},
                 {"fireRate", &paotongzhixian::fireRate}};
     }
     void update() override;
@@ -157,7 +162,9 @@ public:
     Template bullet;
     float fireRate = 0.4f;
     static FieldList fields() {
-        return {{"monsterSpeed", &ptS::monsterSpeed}, {"bullet", &ptS::bullet}, {"fireRate", &ptS::fireRate}};
+        return {{"monsterSpeed", &ptS::monsterSpeed},
+                {"bullet", &ptS::bullet},
+                {"fireRate", &ptS::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;
@@ -172,7 +179,8 @@ public:
     Template bullet;
     float fireRate = 0.5f;
     static FieldList fields() {
-        return {{"monsterSpeed", &ptshitou::monsterSpeed}, {"bullet", &ptshitou::bullet},
+        return {{"monsterSpeed", &ptshitou::monsterSpeed},
+                {"bullet", &ptshitou::bullet},
                 {"fireRate", &ptshitou::fireRate}};
     }
     void update() override;

@@ -15,7 +15,8 @@ struct WeaveRule {
 // Rising tick (only at or below 17.7), phase switch at the limits, falling tick (at any height).
 inline void weaveTicks(const WeaveRule& r, float clock, float y, int& monsterLr, int& left,
                        float& nextFire, float& fireRate) {
-    if (left == 0 && y <= 17.7f && fireDue(clock, nextFire, fireRate, r.repeat)) monsterLr += r.rise;
+    if (left == 0 && y <= 17.7f && fireDue(clock, nextFire, fireRate, r.repeat))
+        monsterLr += r.rise;
     bool falling;
     if (monsterLr >= r.limit) {
         left = 1;

@@ -11,13 +11,18 @@ public:
     int hp = 0;
     bool reast = true;
     Template baozha;
-    float i = 0;          // sideways speed toward its own +x
-    bool screen = false;  // set once the swerve has begun: from then on it leaves at the top
+    float i = 0;            // sideways speed toward its own +x
+    bool screen = false;    // set once the swerve has begun: from then on it leaves at the top
     float fireRate = 0.4f;  // paces the swerve ticks
     static FieldList fields() {
-        return {{"monsterSpeed", &zabing4::monsterSpeed}, {"bullet", &zabing4::bullet}, {"hp", &zabing4::hp},
-                {"reast", &zabing4::reast},   {"baozha", &zabing4::baozha}, {"i", &zabing4::i},
-                {"screen", &zabing4::screen}, {"fireRate", &zabing4::fireRate}};
+        return {{"monsterSpeed", &zabing4::monsterSpeed},
+                {"bullet", &zabing4::bullet},
+                {"hp", &zabing4::hp},
+                {"reast", &zabing4::reast},
+                {"baozha", &zabing4::baozha},
+                {"i", &zabing4::i},
+                {"screen", &zabing4::screen},
+                {"fireRate", &zabing4::fireRate}};
     }
     void update() override;
     void onContact(Entity& other) override;

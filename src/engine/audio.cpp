@@ -4,14 +4,22 @@ namespace tv {
 
 const char* audioActionName(AudioEvent::Action a) {
     switch (a) {
-        case AudioEvent::Action::Play: return "play";
-        case AudioEvent::Action::PlayOnce: return "playOnce";
-        case AudioEvent::Action::Stop: return "stop";
-        case AudioEvent::Action::Pause: return "pause";
-        case AudioEvent::Action::Volume: return "volume";
-        case AudioEvent::Action::Clip: return "clip";
-        case AudioEvent::Action::Loop: return "loop";
-        case AudioEvent::Action::Listener: return "listener";
+        case AudioEvent::Action::Play:
+            return "play";
+        case AudioEvent::Action::PlayOnce:
+            return "playOnce";
+        case AudioEvent::Action::Stop:
+            return "stop";
+        case AudioEvent::Action::Pause:
+            return "pause";
+        case AudioEvent::Action::Volume:
+            return "volume";
+        case AudioEvent::Action::Clip:
+            return "clip";
+        case AudioEvent::Action::Loop:
+            return "loop";
+        case AudioEvent::Action::Listener:
+            return "listener";
     }
     return "?";
 }

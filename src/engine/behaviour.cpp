@@ -5,7 +5,9 @@
 
 namespace tv {
 
-std::string_view Behaviour::className() const { return class_ ? std::string_view(class_->name) : ""; }
+std::string_view Behaviour::className() const {
+    return class_ ? std::string_view(class_->name) : "";
+}
 
 Blackboard& Behaviour::bb() const { return game_->bb; }
 Settings& Behaviour::settings() const { return game_->settings; }
@@ -33,11 +35,15 @@ Entity* Behaviour::spawn(Template t, Vec3 pos, Quat rot) const {
 void Behaviour::remove() const { entity_->scene().requestRemove(*entity_); }
 void Behaviour::remove(Entity& e) const { e.scene().requestRemove(e); }
 
-void Behaviour::startRoutine(Routine r) const { game_->scheduler.start(std::move(r), entity_->routines_); }
+void Behaviour::startRoutine(Routine r) const {
+    game_->scheduler.start(std::move(r), entity_->routines_);
+}
 
 void Behaviour::loadScene(int buildNumber) const { game_->requestScene(buildNumber); }
 Entity* Behaviour::mainCamera() const { return entity_->scene().mainCamera(); }
-void Behaviour::sendMessage(Entity& to, std::string_view name) const { game_->sendMessage(to, name); }
+void Behaviour::sendMessage(Entity& to, std::string_view name) const {
+    game_->sendMessage(to, name);
+}
 void Behaviour::log(std::string_view text) const { game_->log(text); }
 
 }  // namespace tv

@@ -21,8 +21,8 @@ constexpr float kLevelRatio = 4.0f;
 // while they keep the runs tight.
 constexpr float kRowSplit = 0.5f;
 constexpr float kColumnSplit = 2.0f;
-constexpr std::int8_t kNone = -1;  // can overlap nothing
-constexpr std::int8_t kHuge = -2;  // larger than the top level: tried against every volume
+constexpr std::int8_t kNone = -1;   // can overlap nothing
+constexpr std::int8_t kHuge = -2;   // larger than the top level: tried against every volume
 constexpr float kMinCell = 1e-20f;  // keeps 1 / cell finite
 constexpr float kMaxCell = 1e30f;
 // Cell coordinates are first clamped to +-2^29 so far-out volumes stay representable.
@@ -70,7 +70,8 @@ struct FreeShape {
 template <class S>
 S shapeOf(const Volume& v) {
     if (v.kind == Volume::Kind::Circle) return {v.center.x, v.center.y, 1, 0, 0, 0, v.radius, 1};
-    return {v.center.x, v.center.y, v.cosA, v.sinA, v.half.x, v.half.y, 0, v.cosA * v.cosA + v.sinA * v.sinA};
+    return {v.center.x, v.center.y, v.cosA, v.sinA,
+            v.half.x,   v.half.y,   0,      v.cosA * v.cosA + v.sinA * v.sinA};
 }
 
 // Valid circles have a radius above 0, boxes have none.
@@ -143,7 +144,8 @@ Outline outlineOf(const Volume& v) {
 
 // X range, widened by `margin`, of the part of an outline inside the slab ya <= y <= yb (a
 // circle's radius widened by `slack` first). False when the outline misses the slab.
-bool rowSpan(const Outline& o, float ya, float yb, float margin, float slack, float& xa, float& xb) {
+bool rowSpan(const Outline& o, float ya, float yb, float margin, float slack, float& xa,
+             float& xb) {
     if (!o.box) {
         const float dy = std::clamp(o.cy, ya, yb) - o.cy;
         const float r = o.r + slack;
@@ -196,8 +198,8 @@ bool wanted(const B& a, const B& b) {
 // result whichever volume comes first, so this matches overlaps() exactly.
 template <bool kQueryBox, bool kFilter, class S, class Span>
 std::size_t sieve(const S& q, const Volume* volumes, const Volume& self, const std::uint32_t* start,
-                  std::uint64_t base, const Span* spans, std::size_t spanCount, const std::uint32_t* grid,
-                  const S* entries, std::uint32_t* hits) {
+                  std::uint64_t base, const Span* spans, std::size_t spanCount,
+                  const std::uint32_t* grid, const S* entries, std::uint32_t* hits) {
     std::size_t count = 0;
     for (std::size_t k = 0; k < spanCount; ++k) {
         const std::uint32_t e1 = start[base + spans[k].last];
@@ -205,10 +207,8 @@ std::size_t sieve(const S& q, const Volume* volumes, const Volume& self, const s
             const std::uint32_t j = grid[e];
             const S& t = entries[e];
             bool keep;
-            if constexpr (kQueryBox)
-                keep = isBox(t) ? boxOverlap(q, t) : roundOverlap(t, q);
-            else
-                keep = roundOverlap(q, t);
+            if constexpr (kQueryBox) keep = isBox(t) ? boxOverlap(q, t) : roundOverlap(t, q);
+            else keep = roundOverlap(q, t);
             if constexpr (kFilter) keep &= wanted(self, volumes[j]);
             hits[count] = j;
             count += keep;
@@ -246,9 +246,9 @@ template <class To, class From>
 // rotation and no box, it reduces exactly to the distance against the sum of the radii. Lanes
 // past a run's end read padding or the next cell's entries and are masked off.
 template <bool kQueryBox, class S, class Span>
-std::size_t sieveRound(const S& q, const std::uint32_t* start, std::uint64_t base, const Span* spans,
-                       std::size_t spanCount, const std::uint32_t* grid, const float* xs, const float* ys,
-                       const float* rs, std::uint32_t* hits) {
+std::size_t sieveRound(const S& q, const std::uint32_t* start, std::uint64_t base,
+                       const Span* spans, std::size_t spanCount, const std::uint32_t* grid,
+                       const float* xs, const float* ys, const float* rs, std::uint32_t* hits) {
     std::size_t count = 0;
     const Floats qx = q.cx - Floats{}, qy = q.cy - Floats{}, half = 0.5f - Floats{};
     const Floats ux = q.ux - Floats{}, uy = q.uy - Floats{}, l2 = q.l2 - Floats{};
@@ -258,7 +258,8 @@ std::size_t sieveRound(const S& q, const std::uint32_t* start, std::uint64_t bas
         const std::uint32_t e0 = start[base + spans[s].first], e1 = start[base + spans[s].last];
         const Ints end = static_cast<std::int32_t>(e1) - Ints{};
         for (std::uint32_t e = e0; e < e1; e += kLanes) {
-            const Floats tx = load<Floats>(xs + e), ty = load<Floats>(ys + e), tr = load<Floats>(rs + e);
+            const Floats tx = load<Floats>(xs + e), ty = load<Floats>(ys + e),
+                         tr = load<Floats>(rs + e);
             Ints keep;
             if constexpr (kQueryBox) {
                 const Floats dx = tx - qx, dy = ty - qy;
@@ -379,7 +380,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         const float ex = circle ? v.radius : bx, ey = circle ? v.radius : by;
         const float magnitude = std::fabs(v.center.x) + std::fabs(v.center.y) + ex + ey;
         const bool valid = (v.group | v.mask) != 0 && (circle | ((v.half.x > 0) & (v.half.y > 0))) &
-                           (ex > 0) & (ey > 0) & (magnitude <= FLT_MAX);
+                                                          (ex > 0) & (ey > 0) &
+                                                          (magnitude <= FLT_MAX);
         if (!valid) {
             t.level = kNone;
             continue;
@@ -387,7 +389,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         ++validCount;
         // The class from a small table by hash of the filter; a miss (a new class, or two
         // sharing a slot) goes through the list.
-        const std::uint32_t hash = (v.group * 0x9E3779B1u ^ v.mask * 0x85EBCA77u) >> (32 - kClassSlotBits);
+        const std::uint32_t hash =
+            (v.group * 0x9E3779B1u ^ v.mask * 0x85EBCA77u) >> (32 - kClassSlotBits);
         int c = tooManyClasses ? 0 : classSlot[hash];
         if (!tooManyClasses && (classGroup[c] != v.group || classMask[c] != v.mask)) {
             c = 0;
@@ -451,7 +454,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
     std::uint32_t compatible[kMaxClasses] = {};
     for (int a = 0; a < classCount; ++a)
         for (int b = 0; b < classCount; ++b)
-            if (tooManyClasses || ((classMask[a] & classGroup[b]) | (classMask[b] & classGroup[a])) != 0)
+            if (tooManyClasses ||
+                ((classMask[a] & classGroup[b]) | (classMask[b] & classGroup[a])) != 0)
                 compatible[a] |= 1u << b;
 
     // Every volume looks for partners at the finer levels and at its own, so each pair is met
@@ -471,7 +475,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
             std::uint32_t mine = 0;
             for (int b = 0; b < classCount; ++b)
                 if ((compatible[a] >> b & 1) && members[k][b] &&
-                    (a == b || members[k][a] < members[k][b] || (members[k][a] == members[k][b] && a < b)))
+                    (a == b || members[k][a] < members[k][b] ||
+                     (members[k][a] == members[k][b] && a < b)))
                     mine |= 1u << b;
             own[k][a].partners = mine;
             own[k][a].laterOnly = mine & (1u << a);
@@ -499,7 +504,9 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
     // Each level's window of cells, over the volumes filed there. A sparse level gets wider cells
     // so the bulk of its volumes fits in a few cells per volume; the few far out (outside the 1st
     // to 99th percentile) are filed under its border cells, which costs time but not correctness.
-    const auto isFiled = [this](Tag t) { return t.level >= 0 && (levels_[t.level].filed >> t.filterClass & 1); };
+    const auto isFiled = [this](Tag t) {
+        return t.level >= 0 && (levels_[t.level].filed >> t.filterClass & 1);
+    };
     std::size_t startTotal = 0, entryTotal = 0;
     for (int k = 0; k < kLevels; ++k) {
         Level& level = levels_[k];
@@ -522,9 +529,11 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         window();
         const double split = static_cast<double>(kRowSplit) * kColumnSplit;
         const double budget =
-            std::max(kWindowCellsPerMember * static_cast<double>(level.filedMembers), kMinWindowCells) * split;
-        const double cells =
-            (static_cast<double>(level.x1) - level.x0 + 1) * (static_cast<double>(level.y1) - level.y0 + 1);
+            std::max(kWindowCellsPerMember * static_cast<double>(level.filedMembers),
+                     kMinWindowCells) *
+            split;
+        const double cells = (static_cast<double>(level.x1) - level.x0 + 1) *
+                             (static_cast<double>(level.y1) - level.y0 + 1);
         if (cells > budget) {
             const std::size_t stride = std::max<std::size_t>(1, level.filedMembers / kSamples);
             for (int axis = 0; axis < 2; ++axis) {
@@ -541,8 +550,10 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
                                 (static_cast<double>(level.columnWidth) * level.rowHeight);
             if (bulk > budget) {
                 const double widen = std::sqrt(bulk / budget);
-                level.rowHeight = static_cast<float>(std::min<double>(level.rowHeight * widen, kMaxCell));
-                level.columnWidth = static_cast<float>(std::min<double>(level.columnWidth * widen, kMaxCell));
+                level.rowHeight =
+                    static_cast<float>(std::min<double>(level.rowHeight * widen, kMaxCell));
+                level.columnWidth =
+                    static_cast<float>(std::min<double>(level.columnWidth * widen, kMaxCell));
             }
             level.inverseRow = 1.0f / level.rowHeight;
             level.inverseColumn = 1.0f / level.columnWidth;
@@ -550,7 +561,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         }
         level.round = level.filed & ~boxes[k];
         level.width = static_cast<std::uint64_t>(std::int64_t{level.x1} - level.x0 + 1);
-        level.cells = level.width * static_cast<std::uint64_t>(std::int64_t{level.y1} - level.y0 + 1);
+        level.cells =
+            level.width * static_cast<std::uint64_t>(std::int64_t{level.y1} - level.y0 + 1);
         level.firstStart = startTotal;
         level.firstEntry = entryTotal;
         std::uint64_t filedClasses = 0;
@@ -597,18 +609,22 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         const Level& level = levels_[t.level];
         const Vec2 c = volumes[i].center;
         // min and max rather than clamp: a level with nothing filed has an empty window.
-        const std::int32_t column = std::min(std::max(cellOf(c.x, level.inverseColumn), level.x0), level.x1);
-        const std::int32_t row = std::min(std::max(cellOf(c.y, level.inverseRow), level.y0), level.y1);
+        const std::int32_t column =
+            std::min(std::max(cellOf(c.x, level.inverseColumn), level.x0), level.x1);
+        const std::int32_t row =
+            std::min(std::max(cellOf(c.y, level.inverseRow), level.y0), level.y1);
         const std::uint64_t cell = static_cast<std::uint64_t>(row - level.y0) * level.width +
                                    static_cast<std::uint64_t>(column - level.x0);
-        const std::uint64_t bucket = bucketBase[t.level][t.filterClass] + (cell & cellMask[t.level][t.filterClass]);
+        const std::uint64_t bucket =
+            bucketBase[t.level][t.filterClass] + (cell & cellMask[t.level][t.filterClass]);
         buckets_[i] = static_cast<std::uint32_t>(bucket);
         ++cellStart_[bucket];
     }
     for (const Level& level : levels_) {
         if (level.filed == 0) continue;
         std::uint32_t* const start = cellStart_.data() + level.firstStart;
-        const std::size_t buckets = static_cast<std::size_t>(std::popcount(level.filed)) * level.cells;
+        const std::size_t buckets =
+            static_cast<std::size_t>(std::popcount(level.filed)) * level.cells;
         for (std::size_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
         start[buckets] = static_cast<std::uint32_t>(level.filedMembers);
     }
@@ -647,7 +663,7 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         Extent e{0, 0};
         extentOf(v, e);
         const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
-        const Query query{shapeOf<Shape>(v), v.center.x - e.x - pad, v.center.y - e.y - pad,
+        const Query query{shapeOf<Shape>(v),      v.center.x - e.x - pad, v.center.y - e.y - pad,
                           v.center.x + e.x + pad, v.center.y + e.y + pad, std::max(e.x, e.y) + pad};
         const bool box = v.kind != Volume::Kind::Circle;
         for (int k = 0; k <= t.level; ++k) {
@@ -665,7 +681,8 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
     sortPairs(n, queriers, out);
 }
 
-void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i, const std::uint32_t* compatible) {
+void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i,
+                            const std::uint32_t* compatible) {
     // Bounds as the grid levels have them.
     struct Bounds {
         float minX, minY, maxX, maxY;
@@ -674,7 +691,8 @@ void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i, co
         Extent e{0, 0};
         extentOf(v, e);
         const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
-        return Bounds{v.center.x - e.x - pad, v.center.y - e.y - pad, v.center.x + e.x + pad, v.center.y + e.y + pad};
+        return Bounds{v.center.x - e.x - pad, v.center.y - e.y - pad, v.center.x + e.x + pad,
+                      v.center.y + e.y + pad};
     };
     const std::size_t n = volumes.size();
     const Volume& v = volumes[i];
@@ -687,10 +705,8 @@ void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i, co
         if (t.level == kNone || j == i || (t.level == kHuge && j < i)) continue;
         if ((compatible[s.filterClass] >> t.filterClass & 1) && wanted(v, volumes[j]) &&
             boundsMeet(b, boundsOf(volumes[j])) && shapesOverlap(q, shapeOf<Shape>(volumes[j]))) {
-            if (j > i)
-                later_[laterCount_++] = {i, j};
-            else
-                earlier_[earlierCount_++] = {j, i};
+            if (j > i) later_[laterCount_++] = {i, j};
+            else earlier_[earlierCount_++] = {j, i};
         }
     }
 }
@@ -700,10 +716,14 @@ void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i,
                                const Level& level, const Search& search) {
     // A filed volume meeting this one has its centre within `reach` of this one's bounds.
     const float reach = search.reach;
-    const std::int32_t cx0 = std::clamp(cellOf(query.minX - reach, level.inverseColumn), level.x0, level.x1);
-    const std::int32_t cx1 = std::clamp(cellOf(query.maxX + reach, level.inverseColumn), level.x0, level.x1);
-    const std::int32_t cy0 = std::clamp(cellOf(query.minY - reach, level.inverseRow), level.y0, level.y1);
-    const std::int32_t cy1 = std::clamp(cellOf(query.maxY + reach, level.inverseRow), level.y0, level.y1);
+    const std::int32_t cx0 =
+        std::clamp(cellOf(query.minX - reach, level.inverseColumn), level.x0, level.x1);
+    const std::int32_t cx1 =
+        std::clamp(cellOf(query.maxX + reach, level.inverseColumn), level.x0, level.x1);
+    const std::int32_t cy0 =
+        std::clamp(cellOf(query.minY - reach, level.inverseRow), level.y0, level.y1);
+    const std::int32_t cy1 =
+        std::clamp(cellOf(query.maxY + reach, level.inverseRow), level.y0, level.y1);
     const std::uint32_t* const start = cellStart_.data() + level.firstStart;
     const std::uint32_t* const grid = grid_.data() + level.firstEntry;
     const Shape* const entries = entries_.data() + level.firstEntry;
@@ -724,14 +744,17 @@ void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i,
         const Outline shape = outline ? outlineOf(v) : Outline{};
         // A filed volume meeting this one has its centre within `reach` of a point of its shape,
         // which the exact tests may find nearer by rounding: `slack` covers that.
-        const float slack = 2 * kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + query.reach);
+        const float slack =
+            2 * kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + query.reach);
         const float margin = reach + slack;
         for (std::int32_t y = cy0; y <= cy1; ++y) {
             std::int32_t x0 = cx0, x1 = cx1;
             if (outline) {
                 // Border rows also hold the volumes filed under them from outside the window.
-                const float ya = y == level.y0 ? -INFINITY : static_cast<float>(y) * level.rowHeight - margin;
-                const float yb = y == level.y1 ? INFINITY : static_cast<float>(y + 1) * level.rowHeight + margin;
+                const float ya =
+                    y == level.y0 ? -INFINITY : static_cast<float>(y) * level.rowHeight - margin;
+                const float yb =
+                    y == level.y1 ? INFINITY : static_cast<float>(y + 1) * level.rowHeight + margin;
                 float xa, xb;
                 if (!rowSpan(shape, ya, yb, margin, slack, xa, xb)) continue;
                 x0 = std::clamp(cellOf(xa, level.inverseColumn), cx0, cx1);
@@ -754,9 +777,10 @@ void ContactFinder::queryLevel(std::span<const Volume> volumes, std::uint32_t i,
         const std::uint64_t base = level.classBase[c];
         const std::size_t count =
             !kFilter && (level.round >> c & 1)
-                ? sieveRound<kQueryBox>(q, start, base, spans_.data(), spans_.size(), grid, xs, ys, rs, hits)
-                : sieve<kQueryBox, kFilter>(q, volumes.data(), volumes[i], start, base, spans_.data(), spans_.size(),
-                                            grid, entries, hits);
+                ? sieveRound<kQueryBox>(q, start, base, spans_.data(), spans_.size(), grid, xs, ys,
+                                        rs, hits)
+                : sieve<kQueryBox, kFilter>(q, volumes.data(), volumes[i], start, base,
+                                            spans_.data(), spans_.size(), grid, entries, hits);
         const std::size_t earlierOk = search.laterOnly >> c & 1 ? 0 : 1;
         std::size_t nl = laterCount_, ne = earlierCount_;
         for (std::size_t h = 0; h < count; ++h) {
@@ -825,7 +849,8 @@ void ContactFinder::sortPairs(std::size_t n, std::size_t querierCount, std::vect
         const Pair* first = scratch;
         const Pair* const firstEnd = scratch + fromLater;
         Pair* w = begin;
-        while (first != firstEnd && second != end) *w++ = second->second < first->second ? *second++ : *first++;
+        while (first != firstEnd && second != end)
+            *w++ = second->second < first->second ? *second++ : *first++;
         std::copy(first, firstEnd, w);
     }
 }

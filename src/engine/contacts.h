@@ -15,8 +15,8 @@ struct Volume {
     enum class Kind : std::uint8_t { Circle, Box };
     Kind kind = Kind::Circle;
     Vec2 center;
-    float radius = 0;        // circle
-    Vec2 half;               // box: half width and half height
+    float radius = 0;          // circle
+    Vec2 half;                 // box: half width and half height
     float cosA = 1, sinA = 0;  // box: rotation about z
     // A pair is tested only when (a.mask & b.group) != 0 or (b.mask & a.group) != 0.
     std::uint32_t group = 0xFFFFFFFFu;
@@ -36,7 +36,8 @@ public:
                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& out);
 
 private:
-    // Distinct (group, mask) combinations told apart; beyond that every pair is filtered one by one.
+    // Distinct (group, mask) combinations told apart; beyond that every pair is filtered one by
+    // one.
     static constexpr int kMaxClasses = 8;
     static constexpr int kLevels = 8;
 
@@ -59,7 +60,7 @@ private:
     // One grid level: volumes up to a size. The volumes of the classes some other volume looks
     // for there are filed once, under the cell of their centre, grouped by class, row and column.
     struct Level {
-        float cell = 0;                  // size limit
+        float cell = 0;  // size limit
         float rowHeight = 0, columnWidth = 0, inverseRow = 0, inverseColumn = 0;
         std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // window of columns and rows
         std::uint64_t width = 0, cells = 0;
@@ -83,8 +84,8 @@ private:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
     template <bool kQueryBox, bool kFilter>
-    void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Query& query, const Level& level,
-                    const Search& search);
+    void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Query& query,
+                    const Level& level, const Search& search);
     void scanAll(std::span<const Volume> volumes, std::uint32_t i, const std::uint32_t* compatible);
     void reserveFound(std::size_t more);
     void sortPairs(std::size_t n, std::size_t querierCount, std::vector<Pair>& out);

@@ -33,8 +33,8 @@ enum class FieldType : std::uint8_t {
     Double,
     Bool,
     String,
-    Texture,  // std::string: a sprite or picture id
-    Sound,    // std::string: a sound clip id
+    Texture,   // std::string: a sprite or picture id
+    Sound,     // std::string: a sound clip id
     Ref,       // EntityRef: "@name" of a placed entity in scene files
     Template,  // Template: "@name" of a template in scene files
     Vec2,
@@ -72,10 +72,9 @@ struct FieldInfo {
     // {"speed", &playerScript::speed} or {"shoot", &gun::shoot, FieldType::Sound}
     template <class C, class M>
     FieldInfo(const char* n, M C::*member, FieldType t = deduceFieldType<M>())
-        : name(n), type(t), access([member](Behaviour& b) -> void* {
-              return &(static_cast<C&>(b).*member);
-          }) {
-    }
+        : name(n),
+          type(t),
+          access([member](Behaviour& b) -> void* { return &(static_cast<C&>(b).*member); }) {}
 };
 
 using FieldList = std::vector<FieldInfo>;

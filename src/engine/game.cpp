@@ -13,9 +13,12 @@ namespace tv {
 
 const char* adResultName(AdResult r) {
     switch (r) {
-        case AdResult::Failed: return "failed";
-        case AdResult::Skipped: return "skipped";
-        case AdResult::Finished: return "finished";
+        case AdResult::Failed:
+            return "failed";
+        case AdResult::Skipped:
+            return "skipped";
+        case AdResult::Finished:
+            return "finished";
     }
     return "?";
 }
@@ -100,7 +103,8 @@ bool isStoreLink(std::string_view url) {
     constexpr std::string_view prefix = "market://details?id=";
     if (url.size() <= prefix.size() || url.substr(0, prefix.size()) != prefix) return false;
     for (char c : url.substr(prefix.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_'))
             return false;
     return true;
 }
@@ -110,7 +114,8 @@ void Game::openUrl(std::string_view url) {
     // has is let through, so nothing else can ever reach it.
     if (!isStoreLink(url)) {
         log("refused to open \"" + std::string(url) +
-            "\": only market://details?id= followed by letters, digits, dots and underscores is opened");
+            "\": only market://details?id= followed by letters, digits, dots and underscores is "
+            "opened");
         return;
     }
     record({GameEvent::Type::Url, clock.frame(), std::string(url)});
@@ -137,13 +142,15 @@ void Game::flushSettings() {
 }
 
 void Game::maybeFlush() {
-    if (settings.dirty() && clock.realTime() - lastFlush_ >= options_.flushInterval) flushSettings();
+    if (settings.dirty() && clock.realTime() - lastFlush_ >= options_.flushInterval)
+        flushSettings();
 }
 
 Result<void> Game::loadScene(int buildNumber) {
     const std::string path = builds_.path(buildNumber);
     if (path.empty()) {
-        const std::string msg = "scene " + std::to_string(buildNumber) + " is not in the build list";
+        const std::string msg =
+            "scene " + std::to_string(buildNumber) + " is not in the build list";
         failScene(msg);
         return Error{msg};
     }
@@ -209,7 +216,8 @@ void Game::contacts() {
         const Vec3 sc = e->lossyScale();
         const Quat q = e->rotation();
         Volume v;
-        const Vec3 off = q.rotate(Vec3{e->collider.offset.x * sc.x, e->collider.offset.y * sc.y, 0});
+        const Vec3 off =
+            q.rotate(Vec3{e->collider.offset.x * sc.x, e->collider.offset.y * sc.y, 0});
         v.center = {p.x + off.x, p.y + off.y};
         if (e->collider.kind == Collider::Kind::Circle) {
             v.kind = Volume::Kind::Circle;
@@ -257,8 +265,10 @@ void Game::contacts() {
                     fresh.emplace_back(ea->ref(), eb->ref());
             }
             std::sort(fresh.begin(), fresh.end(), [&](const auto& x, const auto& y) {
-                const std::uint64_t kx = std::uint64_t(s.get(x.first)->id()) << 32 | s.get(x.second)->id();
-                const std::uint64_t ky = std::uint64_t(s.get(y.first)->id()) << 32 | s.get(y.second)->id();
+                const std::uint64_t kx =
+                    std::uint64_t(s.get(x.first)->id()) << 32 | s.get(x.second)->id();
+                const std::uint64_t ky =
+                    std::uint64_t(s.get(y.first)->id()) << 32 | s.get(y.second)->id();
                 return kx < ky;
             });
         }
@@ -335,7 +345,8 @@ void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressT
     Scene& s = *scene_;
     if (!sceneError_.empty()) {
         gui.depth = -10000;
-        gui.label(Rect{20, 20, float(width) - 40, float(height) - 40}, "Scene error: " + sceneError_);
+        gui.label(Rect{20, 20, float(width) - 40, float(height) - 40},
+                  "Scene error: " + sceneError_);
     }
     const std::size_t n = s.order().size();
     for (std::size_t i = 0; i < n; ++i) {

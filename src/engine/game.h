@@ -34,7 +34,7 @@ struct BuildList {
     std::vector<std::string> files;  // index = build number; "" = no scene
     std::string path(int n) const;   // "" when the number has no scene
     static Result<BuildList> load(const std::string& file);
-    static BuildList bundled();      // assets/scenes/buildlist.json of this build
+    static BuildList bundled();  // assets/scenes/buildlist.json of this build
 };
 
 struct GameOptions {

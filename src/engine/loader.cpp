@@ -40,7 +40,8 @@ struct CheckSax : nlohmann::json_sax<Json> {
     bool end_object() override { return --depth, true; }
     bool start_array(std::size_t) override { return enter(); }
     bool end_array() override { return --depth, true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         message = ex.what();
         return false;
     }
@@ -53,10 +54,13 @@ struct CheckSax : nlohmann::json_sax<Json> {
 
 Result<Json> parseSceneText(std::string_view text, const std::string& label) {
     CheckSax sax;
-    if (!Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true, true)) {
+    if (!Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
+                         true, true)) {
         if (sax.tooDeep)
-            return Error{label + ": values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-        return Error{label + ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
+            return Error{label + ": values nested deeper than " + std::to_string(kMaxJsonDepth) +
+                         " levels"};
+        return Error{label +
+                     ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
     }
     Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
     if (root.is_discarded()) return Error{label + ": malformed JSON: parse error"};
@@ -106,10 +110,12 @@ private:
             return Error{file + ": " + (path.empty() ? "" : path + ": ") + msg};
         };
         if (!root.is_object())
-            return failIn("", "the top level must be an object with \"templates\" and \"entities\"");
+            return failIn("",
+                          "the top level must be an object with \"templates\" and \"entities\"");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "templates" && it.key() != "entities" && it.key() != "include")
-                return failIn("", "unknown key \"" + it.key() + "\" (expected \"include\", \"templates\" or \"entities\")");
+                return failIn("", "unknown key \"" + it.key() +
+                                      "\" (expected \"include\", \"templates\" or \"entities\")");
         if (root.contains("include")) {
             const Json& inc = root["include"];
             if (!inc.is_array()) return failIn("include", "expected an array of scene file names");
@@ -118,16 +124,19 @@ private:
                 if (!inc[i].is_string()) return failIn(where, "expected a file name");
                 const std::string name = inc[i].get<std::string>();
                 if (!safeName(name))
-                    return failIn(where, "\"" + name + "\" must be a relative path inside the scenes folder");
+                    return failIn(
+                        where, "\"" + name + "\" must be a relative path inside the scenes folder");
                 if (depth >= 8) return failIn(where, "includes nested deeper than 8 levels");
-                const std::string dir = file.rfind('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
+                const std::string dir =
+                    file.rfind('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
                 const std::string path = dir + "/" + name;
                 for (const std::string& open : including_)
                     if (open == path) return failIn(where, "\"" + name + "\" includes itself");
                 std::string text;
                 if (!readAll(path, text))
                     return failIn(where, text.size() > kMaxSceneBytes
-                                             ? "\"" + name + "\" is more than the " + std::to_string(kMaxSceneBytes) +
+                                             ? "\"" + name + "\" is more than the " +
+                                                   std::to_string(kMaxSceneBytes) +
                                                    " bytes a scene may have"
                                              : "cannot open \"" + name + "\"");
                 if (!spend(text.size())) return failIn(where, tooMuch());
@@ -167,7 +176,8 @@ private:
         float turn = 0;
         for (auto it = rep.begin(); it != rep.end(); ++it) {
             if (it.key() == "count") {
-                if (!it->is_number_integer() || it->get<std::int64_t>() < 1 || it->get<std::int64_t>() > 1000)
+                if (!it->is_number_integer() || it->get<std::int64_t>() < 1 ||
+                    it->get<std::int64_t>() > 1000)
                     return fail(rp + ".count", "expected a whole number from 1 to 1000");
                 count = it->get<int>();
             } else if (it.key() == "step") {
@@ -195,16 +205,19 @@ private:
             baseRot = r.value();
         }
         // every copy is a full entity: a long row of a big entity could exhaust memory
-        if (!spend(static_cast<std::size_t>(count) * v.dump().size())) return fail(rp + ".count", tooMuch());
+        if (!spend(static_cast<std::size_t>(count) * v.dump().size()))
+            return fail(rp + ".count", tooMuch());
         for (int i = 0; i < count; ++i) {
             Json copy = v;
             copy.erase("repeat");
             const float k = static_cast<float>(i);
-            copy["pos"] = Json::array({base.x + step.x * k, base.y + step.y * k, base.z + step.z * k});
+            copy["pos"] =
+                Json::array({base.x + step.x * k, base.y + step.y * k, base.z + step.z * k});
             if (turn != 0 || v.contains("rotZ")) copy["rotZ"] = baseRot + turn * k;
             if (v.contains("name") && v["name"].is_string() && count > 1)
                 copy["name"] = v["name"].get<std::string>() + "_" + std::to_string(i + 1);
-            if (Result<void> r = placeOne(copy, path + "#" + std::to_string(i + 1), isTemplate); !r) return r;
+            if (Result<void> r = placeOne(copy, path + "#" + std::to_string(i + 1), isTemplate); !r)
+                return r;
         }
         return {};
     }
@@ -215,7 +228,8 @@ private:
         Entity* e = scene_.get(r.value());
         if (!e->name.empty()) {
             if (names_.count(e->name))
-                return fail(path, "duplicate name \"" + e->name + "\" (also " + names_[e->name].second + ")");
+                return fail(path, "duplicate name \"" + e->name + "\" (also " +
+                                      names_[e->name].second + ")");
             names_[e->name] = {r.value(), label_ + ": " + path};
         }
         return {};
@@ -224,7 +238,8 @@ private:
     static bool safeName(const std::string& n) {
         if (n.empty() || n[0] == '/' || n.find("..") != std::string::npos) return false;
         for (char c : n)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/'))
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+                  c == '/'))
                 return false;
         return true;
     }
@@ -303,9 +318,9 @@ private:
                 if (!c) return Error{c.error()};
                 (k == "color" ? s.textColor : s.hoverTextColor) = c.value();
             } else if (k == "align") {
-                static const char* names[] = {"upperLeft", "upperCenter", "upperRight",
+                static const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",
                                               "middleLeft", "middleCenter", "middleRight",
-                                              "lowerLeft", "lowerCenter", "lowerRight"};
+                                              "lowerLeft",  "lowerCenter",  "lowerRight"};
                 Result<std::string> a = string(*it, p);
                 if (!a) return Error{a.error()};
                 bool found = false;
@@ -324,7 +339,8 @@ private:
     }
 
     Result<void> skin(const Json& v, const std::string& path, GuiSkin& s) {
-        if (!v.is_object()) return fail(path, "expected a skin object {\"font\", \"label\", \"button\"}");
+        if (!v.is_object())
+            return fail(path, "expected a skin object {\"font\", \"label\", \"button\"}");
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string p = path + "." + it.key();
             if (it.key() == "font") {
@@ -347,7 +363,8 @@ private:
         void* p = f.access(b);
         switch (f.type) {
             case FieldType::Int: {
-                if (!v.is_number_integer()) return fail(path, "expected a whole number, got " + describe(v));
+                if (!v.is_number_integer())
+                    return fail(path, "expected a whole number, got " + describe(v));
                 if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
                                            : (v.get<std::int64_t>() > 2147483647 ||
                                               v.get<std::int64_t>() < -2147483648LL))
@@ -364,12 +381,14 @@ private:
             case FieldType::Double: {
                 if (!v.is_number()) return fail(path, "expected a number, got " + describe(v));
                 const double d = v.get<double>();
-                if (!std::isfinite(d)) return fail(path, "number " + describe(v) + " is out of range");
+                if (!std::isfinite(d))
+                    return fail(path, "number " + describe(v) + " is out of range");
                 *static_cast<double*>(p) = d;
                 return {};
             }
             case FieldType::Bool:
-                if (!v.is_boolean()) return fail(path, "expected true or false, got " + describe(v));
+                if (!v.is_boolean())
+                    return fail(path, "expected true or false, got " + describe(v));
                 *static_cast<bool*>(p) = v.get<bool>();
                 return {};
             case FieldType::String:
@@ -383,9 +402,11 @@ private:
             case FieldType::Ref:
             case FieldType::Template: {
                 if (v.is_null()) return {};
-                if (!v.is_string() || v.get<std::string>().size() < 2 || v.get<std::string>()[0] != '@')
+                if (!v.is_string() || v.get<std::string>().size() < 2 ||
+                    v.get<std::string>()[0] != '@')
                     return fail(path, "expected a reference \"@name\", got " + describe(v));
-                refs_.push_back({static_cast<EntityRef*>(p), f.type, v.get<std::string>().substr(1), path, owner, label_});
+                refs_.push_back({static_cast<EntityRef*>(p), f.type, v.get<std::string>().substr(1),
+                                 path, owner, label_});
                 return {};
             }
             case FieldType::Vec2: {
@@ -439,12 +460,14 @@ private:
                 return fail(p, "unknown collider key \"" + it.key() + "\"");
             }
         }
-        if (c.kind == Collider::Kind::None) return fail(path, "a collider needs \"circle\" or \"box\"");
+        if (c.kind == Collider::Kind::None)
+            return fail(path, "a collider needs \"circle\" or \"box\"");
         return {};
     }
 
     Result<void> audio(const Json& v, const std::string& path, Entity& e) {
-        if (!v.is_object()) return fail(path, "expected {\"clip\": ..., \"loop\": ..., \"play\": ...}");
+        if (!v.is_object())
+            return fail(path, "expected {\"clip\": ..., \"loop\": ..., \"play\": ...}");
         e.hasAudio = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string p = path + "." + it.key();
@@ -466,8 +489,11 @@ private:
         return {};
     }
 
-    Result<EntityRef> entity(const Json& v, const std::string& path, bool isTemplate, Entity* parent, int depth) {
-        if (depth > kMaxDepth) return fail(path, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    Result<EntityRef> entity(const Json& v, const std::string& path, bool isTemplate,
+                             Entity* parent, int depth) {
+        if (depth > kMaxDepth)
+            return fail(path,
+                        "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!v.is_object()) return fail(path, "expected an entity object");
         Entity& e = scene_.create(isTemplate);
         const EntityRef ref = e.ref();
@@ -515,9 +541,11 @@ private:
             } else if (k == "textureOffset" || k == "textureScale") {
                 Result<Vec3> r = vec(val, p, 2, 2, 0);
                 if (!r) return Error{r.error()};
-                (k == "textureOffset" ? e.material.textureOffset : e.material.textureScale) = {r.value().x, r.value().y};
+                (k == "textureOffset" ? e.material.textureOffset : e.material.textureScale) = {
+                    r.value().x, r.value().y};
             } else if (k == "active" || k == "camera") {
-                if (!val.is_boolean()) return fail(p, "expected true or false, got " + describe(val));
+                if (!val.is_boolean())
+                    return fail(p, "expected true or false, got " + describe(val));
                 (k == "active" ? e.active : e.isCamera) = val.get<bool>();
             } else if (k == "layer") {
                 if (!val.is_number_integer()) return fail(p, "expected a whole number");
@@ -527,7 +555,8 @@ private:
             } else if (k == "audio") {
                 if (Result<void> r = audio(val, p, e); !r) return Error{r.error()};
             } else if (k == "behaviours") {
-                if (!val.is_object()) return fail(p, "expected an object of behaviour name -> fields");
+                if (!val.is_object())
+                    return fail(p, "expected an object of behaviour name -> fields");
                 for (auto b = val.begin(); b != val.end(); ++b) {
                     const std::string bp = p + "." + b.key();
                     const BehaviourClass* cls = game_.registry().find(b.key());
@@ -536,19 +565,24 @@ private:
                     std::unique_ptr<Behaviour> inst = game_.registry().create(*cls);
                     bind(*inst, scene_.get(ref));
                     if (cls->validate && checks_ == ClassChecks::Run)
-                        pending_.push_back({ref, scene_.get(ref)->behaviours.size(), cls, bp, label_});
+                        pending_.push_back(
+                            {ref, scene_.get(ref)->behaviours.size(), cls, bp, label_});
                     for (auto f = b->begin(); f != b->end(); ++f) {
                         const FieldInfo* fi = cls->field(f.key());
-                        if (!fi) return fail(bp + "." + f.key(), "unknown field \"" + f.key() + "\" of " + b.key());
-                        if (Result<void> r = field(*inst, *fi, *f, bp + "." + f.key(), ref); !r) return Error{r.error()};
+                        if (!fi)
+                            return fail(bp + "." + f.key(),
+                                        "unknown field \"" + f.key() + "\" of " + b.key());
+                        if (Result<void> r = field(*inst, *fi, *f, bp + "." + f.key(), ref); !r)
+                            return Error{r.error()};
                     }
                     scene_.get(ref)->behaviours.push_back(std::move(inst));
                 }
             } else if (k == "children") {
                 if (!val.is_array()) return fail(p, "expected an array of entities");
                 for (std::size_t i = 0; i < val.size(); ++i) {
-                    Result<EntityRef> c = entity(val[i], here + ".children[" + std::to_string(i) + "]",
-                                                 isTemplate, scene_.get(ref), depth + 1);
+                    Result<EntityRef> c =
+                        entity(val[i], here + ".children[" + std::to_string(i) + "]", isTemplate,
+                               scene_.get(ref), depth + 1);
                     if (!c) return c;
                 }
             } else {
@@ -577,7 +611,8 @@ private:
             std::string head = rest.substr(0, rest.find('/'));
             rest = rest.size() > head.size() ? rest.substr(head.size() + 1) : "";
             auto it = names_.find(head);
-            if (it == names_.end()) return failAt(r, "\"@" + r.target + "\" names nothing in this scene");
+            if (it == names_.end())
+                return failAt(r, "\"@" + r.target + "\" names nothing in this scene");
             Entity* e = scene_.get(it->second.first);
             while (!rest.empty()) {
                 std::string part = rest.substr(0, rest.find('/'));
@@ -592,11 +627,14 @@ private:
                 e = found;
             }
             if (r.type == FieldType::Template && !e->isTemplate())
-                return failAt(r, "\"@" + r.target + "\" is a placed entity; this field needs a template");
+                return failAt(
+                    r, "\"@" + r.target + "\" is a placed entity; this field needs a template");
             if (r.type == FieldType::Ref && e->isTemplate())
-                return failAt(r, "\"@" + r.target + "\" is a template; this field needs a placed entity");
+                return failAt(
+                    r, "\"@" + r.target + "\" is a template; this field needs a placed entity");
             if (r.type == FieldType::Template && isInside(r.owner, e->ref()))
-                return failAt(r, "\"@" + r.target + "\": a template must not spawn copies of itself");
+                return failAt(r,
+                              "\"@" + r.target + "\": a template must not spawn copies of itself");
             *r.slot = e->ref();
         }
         return {};
@@ -618,8 +656,8 @@ private:
         return true;
     }
     static std::string tooMuch() {
-        return "the scene with its includes and repeats grows past " + std::to_string(kMaxSceneExpansion >> 20) +
-               " MiB of scene data";
+        return "the scene with its includes and repeats grows past " +
+               std::to_string(kMaxSceneExpansion >> 20) + " MiB of scene data";
     }
 
     Game& game_;
@@ -661,7 +699,8 @@ Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view te
     return scene;
 }
 
-Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path, int buildNumber) {
+Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path,
+                                                 int buildNumber) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Error{path + ": cannot open the scene file"};
     std::string text;
@@ -673,7 +712,8 @@ Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& 
     }
     std::fclose(f);
     if (text.size() > kMaxSceneBytes)  // not read to its end
-        return Error{path + ": file is more than the " + std::to_string(kMaxSceneBytes) + " bytes a scene may have"};
+        return Error{path + ": file is more than the " + std::to_string(kMaxSceneBytes) +
+                     " bytes a scene may have"};
     return loadSceneFromText(game, text, path, buildNumber);
 }
 

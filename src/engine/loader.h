@@ -20,7 +20,8 @@ enum class ClassChecks : bool { Skip, Run };
 
 // Builds a scene from a file; nothing is created in the game until it is complete (its
 // entities' creation steps run when the game switches to it).
-Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path, int buildNumber);
+Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path,
+                                                 int buildNumber);
 // The same from text; `label` names the source in errors.
 Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view text,
                                                  const std::string& label, int buildNumber,

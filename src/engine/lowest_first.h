@@ -28,9 +28,11 @@ public:
     bool take(std::uint32_t& index) {
         while (hint_ < summary_.size() && summary_[hint_] == 0) ++hint_;
         if (hint_ == summary_.size()) return false;
-        const std::size_t w = hint_ * 64 + static_cast<std::size_t>(std::countr_zero(summary_[hint_]));
+        const std::size_t w =
+            hint_ * 64 + static_cast<std::size_t>(std::countr_zero(summary_[hint_]));
         std::uint64_t& word = words_[w];
-        index = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+        index =
+            static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
         word &= word - 1;
         if (word == 0) summary_[hint_] &= ~(std::uint64_t{1} << (w & 63));
         return true;

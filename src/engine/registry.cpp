@@ -43,11 +43,12 @@ void Registry::requireField(std::string_view className, std::string_view fieldNa
            "requireField needs a Template or Ref field of a registered class");
     if (!f || (f->type != FieldType::Template && f->type != FieldType::Ref)) return;
     const bool isTemplate = f->type == FieldType::Template;
-    addCheck(className, [access = f->access, name = f->name, isTemplate](Behaviour& b) -> std::string {
-        if (!static_cast<EntityRef*>(access(b))->empty()) return {};
-        return name + ": is required; name " + (isTemplate ? "a template" : "an entity") +
-               " of this scene as \"@name\"";
-    });
+    addCheck(className,
+             [access = f->access, name = f->name, isTemplate](Behaviour& b) -> std::string {
+                 if (!static_cast<EntityRef*>(access(b))->empty()) return {};
+                 return name + ": is required; name " + (isTemplate ? "a template" : "an entity") +
+                        " of this scene as \"@name\"";
+             });
 }
 
 const BehaviourClass* Registry::find(std::string_view name) const {

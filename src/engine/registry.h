@@ -30,8 +30,9 @@ public:
     void add(std::string name) {
         FieldList f;
         if constexpr (requires { T::fields(); }) f = T::fields();
-        addClass(std::move(name), [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); },
-                 std::move(f));
+        addClass(
+            std::move(name), [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); },
+            std::move(f));
     }
     void addClass(std::string name, std::function<std::unique_ptr<Behaviour>()> make,
                   FieldList fields);

@@ -32,9 +32,10 @@ struct FramePool {
     };
     struct Class {
         std::vector<std::byte*> chunks;
-        LowestFirst free;  // block indices: chunk ordinal * stride + block
+        LowestFirst free;                      // block indices: chunk ordinal * stride + block
         std::uint32_t blocks = 0, stride = 0;  // per chunk; stride rounds up to whole bitmap words
-        std::uint64_t inverse = 0;  // 2^32 / block size, rounded up: offsets to blocks without dividing
+        std::uint64_t inverse =
+            0;  // 2^32 / block size, rounded up: offsets to blocks without dividing
     };
     Class classes[kClasses];
     std::size_t inUse = 0;
@@ -42,7 +43,8 @@ struct FramePool {
     ~FramePool() {
         if (inUse != 0) return;  // frames still alive elsewhere keep their chunks
         for (Class& c : classes)
-            for (std::byte* chunk : c.chunks) ::operator delete(chunk, std::align_val_t{kChunkBytes});
+            for (std::byte* chunk : c.chunks)
+                ::operator delete (chunk, std::align_val_t{kChunkBytes});
     }
 
     void* take(std::size_t c) {
@@ -55,7 +57,8 @@ struct FramePool {
                 k.stride = (k.blocks + 63) / 64 * 64;
                 k.inverse = ((std::uint64_t{1} << 32) + size - 1) / size;
             }
-            auto* chunk = static_cast<std::byte*>(::operator new(kChunkBytes, std::align_val_t{kChunkBytes}));
+            auto* chunk = static_cast<std::byte*>(
+                ::operator new (kChunkBytes, std::align_val_t{kChunkBytes}));
             new (chunk) Header{this, static_cast<std::uint32_t>(k.chunks.size())};
             k.chunks.push_back(chunk);
             k.free.extend(k.blocks, true);
@@ -63,7 +66,8 @@ struct FramePool {
             k.free.take(index);
         }
         ++inUse;
-        return k.chunks[index / k.stride] + kStep + static_cast<std::size_t>(index % k.stride) * size;
+        return k.chunks[index / k.stride] + kStep +
+               static_cast<std::size_t>(index % k.stride) * size;
     }
 
     void give(void* p, std::size_t c) {
@@ -72,7 +76,8 @@ struct FramePool {
         const Header& h = *reinterpret_cast<const Header*>(chunk);
         if (h.pool != this) return;  // freed on another thread: not recycled
         Class& k = classes[c];
-        const std::uint64_t offset = static_cast<std::uint64_t>(static_cast<std::byte*>(p) - chunk) - kStep;
+        const std::uint64_t offset =
+            static_cast<std::uint64_t>(static_cast<std::byte*>(p) - chunk) - kStep;
         const auto block = static_cast<std::uint32_t>((offset * k.inverse) >> 32);
         k.free.give(h.ordinal * k.stride + block);
         --inUse;

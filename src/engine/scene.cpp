@@ -173,9 +173,9 @@ void Scene::sweep() {
         if (e && e->removing_ && !e->parent_) destroy(*e);
     }
     // entities whose parent was removed went with it
-    order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                [&](std::uint32_t s) { return !slots_[s]; }),
-                 order_.end());
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(), [&](std::uint32_t s) { return !slots_[s]; }),
+        order_.end());
 }
 
 Entity* Scene::findByName(std::string_view name) const {

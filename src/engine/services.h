@@ -15,9 +15,9 @@ using AdHandler = std::function<void(AdResult)>;
 class AdService {
 public:
     virtual ~AdService() = default;
-    virtual bool isReady() = 0;                           // the default placement
+    virtual bool isReady() = 0;  // the default placement
     virtual bool isReady(std::string_view placement) = 0;
-    virtual void show() = 0;                              // the default placement, no handler
+    virtual void show() = 0;  // the default placement, no handler
     // The handler is called once, from the game loop at the start of a later frame.
     virtual void show(std::string_view placement, AdHandler handler) = 0;
     // Called by the game at the start of each frame to deliver finished shows.
@@ -44,9 +44,9 @@ private:
 };
 
 struct Services {
-    AdService* ads = nullptr;                              // nullptr: no ads
-    std::function<void(std::string_view url)> openUrl;     // never through a shell
-    std::function<void(std::string_view line)> log;        // debug log sink
+    AdService* ads = nullptr;                           // nullptr: no ads
+    std::function<void(std::string_view url)> openUrl;  // never through a shell
+    std::function<void(std::string_view line)> log;     // debug log sink
 };
 
 }  // namespace tv

@@ -100,12 +100,14 @@ std::string dirOf(const std::string& path) {
 }  // namespace
 
 bool FileSettingsStorage::isKnownKey(std::string_view key) {
-    for (std::string_view k : {"HighS", "stage", "gameSpeed", "window.width", "window.height", "window.fullscreen"})
+    for (std::string_view k :
+         {"HighS", "stage", "gameSpeed", "window.width", "window.height", "window.fullscreen"})
         if (key == k) return true;
     return false;
 }
 
-Result<SettingMap> FileSettingsStorage::parse(std::string_view text, std::vector<std::string>* dropped) {
+Result<SettingMap> FileSettingsStorage::parse(std::string_view text,
+                                              std::vector<std::string>* dropped) {
     nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return Error{"not valid JSON"};
     if (!j.is_object()) return Error{"the top level is not an object"};
@@ -117,9 +119,9 @@ Result<SettingMap> FileSettingsStorage::parse(std::string_view text, std::vector
             continue;
         }
         if (v.is_number_integer()) {
-            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
-                                       : (v.get<std::int64_t>() > 2147483647 ||
-                                          v.get<std::int64_t>() < -2147483648LL))
+            if (v.is_number_unsigned()
+                    ? v.get<std::uint64_t>() > 2147483647u
+                    : (v.get<std::int64_t>() > 2147483647 || v.get<std::int64_t>() < -2147483648LL))
                 return Error{"key \"" + it.key() + "\" is out of the integer range"};
             out.emplace(it.key(), static_cast<int>(v.get<std::int64_t>()));
         } else if (v.is_number_float()) {
@@ -155,7 +157,8 @@ SettingMap FileSettingsStorage::load(const std::function<void(std::string_view)>
         if (r) {
             if (!dropped.empty() && warn) {
                 std::string names;
-                for (const std::string& k : dropped) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+                for (const std::string& k : dropped)
+                    names += (names.empty() ? "\"" : ", \"") + k + "\"";
                 if (names.size() > 200) names = names.substr(0, 197) + "...";  // one readable line
                 warn(oneLine("settings file " + path_ + ": ignored unknown keys " + names));
             }
@@ -200,7 +203,7 @@ Result<void> FileSettingsStorage::save(const SettingMap& values) {
         return Error{"cannot write " + tmp + ": " + std::strerror(errno)};
     }
     // Keep the current good file as the backup: a hard link, so the main file never goes missing.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
         std::string text;
         bool missing = false;

@@ -39,7 +39,8 @@ public:
 
     // Parses the file format; errors name what is wrong. Keys the game does not use are left
     // out (and listed in `dropped` when given): the file holds only known keys and numbers.
-    static Result<SettingMap> parse(std::string_view text, std::vector<std::string>* dropped = nullptr);
+    static Result<SettingMap> parse(std::string_view text,
+                                    std::vector<std::string>* dropped = nullptr);
     // The file text of the known keys among `values`.
     static std::string format(const SettingMap& values);
     // The keys the game stores: "HighS", "stage", "gameSpeed" and the desktop window's.

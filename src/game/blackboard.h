@@ -39,14 +39,32 @@ struct BbPlayerScript {
     bool cancontrol = true;
 };
 
-struct BbHp { int hp; };
-struct BbNum { int num = 0; };
-struct BbSwitch { bool bullettrue = false; };
-struct BbSpeed { int monsterSpeed; };
-struct BbOutSpeed { int outSpeed = 10; };
-struct BbAim { float mbx, mby; };
-struct BbShot { int bulletSpeed; float x = 0, y = 0; };
-struct BbDrifter { int monsterSpeed = 10; bool PL = false; };
+struct BbHp {
+    int hp;
+};
+struct BbNum {
+    int num = 0;
+};
+struct BbSwitch {
+    bool bullettrue = false;
+};
+struct BbSpeed {
+    int monsterSpeed;
+};
+struct BbOutSpeed {
+    int outSpeed = 10;
+};
+struct BbAim {
+    float mbx, mby;
+};
+struct BbShot {
+    int bulletSpeed;
+    float x = 0, y = 0;
+};
+struct BbDrifter {
+    int monsterSpeed = 10;
+    bool PL = false;
+};
 
 struct Blackboard {
     BbConfig config;
@@ -73,7 +91,9 @@ struct Blackboard {
     } paolp35;
 
     // enemy shots: class-level speed and last origin
-    struct { int bulletSpeed = 20; } mbScript;
+    struct {
+        int bulletSpeed = 20;
+    } mbScript;
     BbShot mbScriptdemo{20};
     BbShot mbScriptdemofast{40};
     BbShot mbScriptdemo14{35};
@@ -85,7 +105,9 @@ struct Blackboard {
     BbSpeed zhangai{10};
     BbSpeed jiashi2{5};
     BbDrifter piaoL, piaoR;
-    struct { bool des = false; } zacenai;
+    struct {
+        bool des = false;
+    } zacenai;
     BbNum zacenter;
     BbNum jiasu, jiasu2;
 

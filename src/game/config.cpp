@@ -27,7 +27,8 @@ void config::update() {
     BbConfig& c = bb().config;
     if (c.HighS < c.playerScore) {
         c.HighS = c.playerScore;
-        settings().setInt("HighS", c.playerScore);  // in memory now; the engine writes it out in batches
+        settings().setInt("HighS",
+                          c.playerScore);  // in memory now; the engine writes it out in batches
     }
     c.Timeload = clockSeconds();
 

@@ -8,14 +8,14 @@ namespace tv {
 // Built once on first use and read-only afterwards.
 const Registry& gameRegistry();
 
-void registerGame(Registry& r);     // src/game
-void registerPlayer(Registry& r);   // src/player
-void registerEnemies(Registry& r);  // src/enemies (common, patterned, shots, turrets)
-void registerBosses(Registry& r);   // src/enemies/bosses (elites, bosses, controllers)
-void registerTerrain(Registry& r);  // src/terrain
-void registerScreens(Registry& r);  // src/screens (HUD, title and flow, game over)
-void registerCaptions(Registry& r); // src/screens/captions (pause, tips and captions)
-void registerAds(Registry& r);      // src/ads
-void registerEffects(Registry& r);  // src/effects
+void registerGame(Registry& r);      // src/game
+void registerPlayer(Registry& r);    // src/player
+void registerEnemies(Registry& r);   // src/enemies (common, patterned, shots, turrets)
+void registerBosses(Registry& r);    // src/enemies/bosses (elites, bosses, controllers)
+void registerTerrain(Registry& r);   // src/terrain
+void registerScreens(Registry& r);   // src/screens (HUD, title and flow, game over)
+void registerCaptions(Registry& r);  // src/screens/captions (pause, tips and captions)
+void registerAds(Registry& r);       // src/ads
+void registerEffects(Registry& r);   // src/effects
 
 }  // namespace tv

@@ -11,7 +11,7 @@ namespace tv {
 class playerScriptbullet_yueya final : public BehaviourOf<playerScriptbullet_yueya> {
 public:
     Template bullet;
-    std::string shoot;      // played once per shot on the gun's own audio source
+    std::string shoot;  // played once per shot on the gun's own audio source
     float fireRate = 0.1f;
     float nextFire = 0;
     static FieldList fields() {

@@ -15,7 +15,8 @@ void playersuperScript::update() {
     if (input().keyUp("z")) c.playerSpeed = 20;
 
     if (input().key("j") && clock() > nextFire) {
-        nextFire = clock() + fireRate;  // before the rate changes, so the first gap is the starting one
+        nextFire =
+            clock() + fireRate;  // before the rate changes, so the first gap is the starting one
         if (bulletcheck == 0) {
             fireRate = kRepeat;
             spawn(bullet);

@@ -8,16 +8,19 @@ namespace tv {
 
 class playersuperScript final : public BehaviourOf<playersuperScript> {
 public:
-    Template player;        // the standard form to return to
-    Template bullet;        // fired while bulletcheck is 0
-    Template bomb;          // fired while bulletcheck is 1
+    Template player;  // the standard form to return to
+    Template bullet;  // fired while bulletcheck is 0
+    Template bomb;    // fired while bulletcheck is 1
     int bulletcheck = 0;
     float fireRate = 0.1f;  // the first gap; every later one is kRepeat
     float nextFire = 0;     // clock time after which the next shot may go
     static FieldList fields() {
-        return {{"player", &playersuperScript::player},     {"bullet", &playersuperScript::bullet},
-                {"bomb", &playersuperScript::bomb},         {"bulletcheck", &playersuperScript::bulletcheck},
-                {"fireRate", &playersuperScript::fireRate}, {"nextFire", &playersuperScript::nextFire}};
+        return {{"player", &playersuperScript::player},
+                {"bullet", &playersuperScript::bullet},
+                {"bomb", &playersuperScript::bomb},
+                {"bulletcheck", &playersuperScript::bulletcheck},
+                {"fireRate", &playersuperScript::fireRate},
+                {"nextFire", &playersuperScript::nextFire}};
     }
     void update() override;
 

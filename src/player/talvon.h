@@ -27,7 +27,8 @@ public:
     void update() override {
         const float line = static_cast<float>(screen);
         // both moves apply in the frame that crosses the line
-        if (this->y() > line) this->moveDown(static_cast<float>((this->bb().*Out).outSpeed) * this->dt());
+        if (this->y() > line)
+            this->moveDown(static_cast<float>((this->bb().*Out).outSpeed) * this->dt());
         if (this->y() <= line) this->moveDown(static_cast<float>(monsterSpeed) * this->dt());
         if (this->y() <= static_cast<float>(dis)) this->remove();
     }
@@ -40,7 +41,8 @@ public:
 };
 
 // Records wingman form 2 before the spawn, so the new form's creation step already sees it.
-class talvon_shuangpai final : public WingmanPickup<talvon_shuangpai, &Blackboard::talvon_shuangpai> {
+class talvon_shuangpai final
+    : public WingmanPickup<talvon_shuangpai, &Blackboard::talvon_shuangpai> {
 public:
     void onContact(Entity& other) override;
 };

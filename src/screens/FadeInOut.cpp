@@ -17,8 +17,9 @@ void FadeInOut::onGui(Gui& gui) {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     gui.color.a = alpha;
     gui.depth = drawDepth;
-    gui.drawTexture(Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
-                    fadeOutTexture, ScaleMode::StretchToFill);
+    gui.drawTexture(
+        Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
+        fadeOutTexture, ScaleMode::StretchToFill);
 }
 
 void FadeInOut::onMessage(std::string_view name) {

@@ -5,8 +5,9 @@
 namespace tv {
 
 void FullImage::onGui(Gui& gui) {
-    gui.drawTexture(Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
-                    StartingImage, ScaleMode::ScaleToFit);
+    gui.drawTexture(
+        Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
+        StartingImage, ScaleMode::ScaleToFit);
 }
 
 }  // namespace tv

@@ -10,7 +10,9 @@ namespace tv {
 class FullImage final : public BehaviourOf<FullImage> {
 public:
     std::string StartingImage;
-    static FieldList fields() { return {{"StartingImage", &FullImage::StartingImage, FieldType::Texture}}; }
+    static FieldList fields() {
+        return {{"StartingImage", &FullImage::StartingImage, FieldType::Texture}};
+    }
     void onGui(Gui& gui) override;
 };
 

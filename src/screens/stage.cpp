@@ -19,7 +19,8 @@ void stage::update() {
 }
 
 void stage::onGui(Gui& gui) {
-    gui.label(Rect{static_cast<float>(gui.screenWidth() / 2), static_cast<float>(gui.screenHeight() / 2), 200, 50},
+    gui.label(Rect{static_cast<float>(gui.screenWidth() / 2),
+                   static_cast<float>(gui.screenHeight() / 2), 200, 50},
               "Test Demo ");
 }
 

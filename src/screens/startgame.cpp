@@ -18,7 +18,8 @@ constexpr const char* kStoreLink = "market://details?id=" TALVON_SEQUEL_PACKAGE;
 }  // namespace
 
 int startgame::sceneForStage(int storedStage) {
-    if (storedStage >= 0 && storedStage < static_cast<int>(kStageScenes.size())) return kStageScenes[storedStage];
+    if (storedStage >= 0 && storedStage < static_cast<int>(kStageScenes.size()))
+        return kStageScenes[storedStage];
     // 12 is stored after the last stage: resume with the next round of stages, as the clear
     // itself does. Any other number is damage in the stored settings: start a new game rather
     // than leave the player under the fade for good.
@@ -54,7 +55,8 @@ void startgame::onGui(Gui& gui) {
         Timeload = Timer;
         fadeOut();
     }
-    if (gui.button(s.rect(220, 280, 600, 50), "Get Talvon Fighter II (new game)")) game().openUrl(kStoreLink);
+    if (gui.button(s.rect(220, 280, 600, 50), "Get Talvon Fighter II (new game)"))
+        game().openUrl(kStoreLink);
     s.end(gui);
 }
 

@@ -12,7 +12,7 @@ public:
     int Timer = 0;       // whole seconds since the scene loaded
     int Timeload = 999;  // Timer at the last press; far ahead while nothing was pressed
     int guiWidth = 200;
-    int stage = 0;       // stored stage read when leaving
+    int stage = 0;  // stored stage read when leaving
     GuiSkin customSkin;
     float m_fScreenWidth = 960;
     float m_fScreenHeight = 540;

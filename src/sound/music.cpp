@@ -41,7 +41,8 @@ std::string parseMelody(std::string_view s, std::vector<Note>& out, int& bars) {
     bars = 0;
     auto closeBar = [&]() -> std::string {
         if (step - barStart != kStepsPerBar)
-            return "bar " + std::to_string(bars + 1) + " has " + std::to_string(step - barStart) + " sixteenths";
+            return "bar " + std::to_string(bars + 1) + " has " + std::to_string(step - barStart) +
+                   " sixteenths";
         ++bars;
         barStart = step;
         return {};
@@ -106,7 +107,8 @@ std::string parseChords(std::string_view s, std::vector<Chord>& out, int& bars) 
                 c.flat = true;
                 ++i;
             }
-            if (i >= s.size() || s[i] < '1' || s[i] > '7') return "chord " + std::to_string(bars + 1) + " has no degree";
+            if (i >= s.size() || s[i] < '1' || s[i] > '7')
+                return "chord " + std::to_string(bars + 1) + " has no degree";
             c.degree = s[i++] - '0';
             if (i < s.size() && (s[i] == 'M' || s[i] == 'm')) c.quality = s[i++];
             inBar.push_back(c);
@@ -125,31 +127,36 @@ std::string parseChords(std::string_view s, std::vector<Chord>& out, int& bars) 
 
 // One control block of a note added into a bus. The fixed length lets the compiler use vector
 // instructions even at -O2; notes spend nearly all their samples in whole blocks.
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict src, float level, float slope, float gl, float gr) {
+void addBlock(float* __restrict l, float* __restrict r, const float* __restrict src, float level,
+              float slope, float gl, float gr) {
     for (int k = 0; k < kControlBlock; ++k) {
         const float s = src[k] * (level + slope * float(k));
         l[k] += s * gl;
         r[k] += s * gr;
     }
 }
-void addBlock(float* __restrict bus, const float* __restrict src, float level, float slope, float gain) {
+void addBlock(float* __restrict bus, const float* __restrict src, float level, float slope,
+              float gain) {
     for (int k = 0; k < kControlBlock; ++k) bus[k] += src[k] * (level + slope * float(k)) * gain;
 }
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl, const float* __restrict sr) {
+void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl,
+              const float* __restrict sr) {
     for (int k = 0; k < kControlBlock; ++k) {
         l[k] += sl[k];
         r[k] += sr[k];
     }
 }
 
-void echoBlock(float* __restrict ringL, float* __restrict ringR, const float* __restrict send, float feedback) {
+void echoBlock(float* __restrict ringL, float* __restrict ringR, const float* __restrict send,
+               float feedback) {
     for (int k = 0; k < kControlBlock; ++k) {
         const float l = feedback * (send[k] + ringR[k]), r = feedback * ringL[k];
         ringL[k] = l;
         ringR[k] = r;
     }
 }
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl, const float* __restrict sr, float gain) {
+void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl,
+              const float* __restrict sr, float gain) {
     for (int k = 0; k < kControlBlock; ++k) {
         l[k] += sl[k] * gain;
         r[k] += sr[k] * gain;
@@ -159,7 +166,11 @@ void addBlock(float* __restrict l, float* __restrict r, const float* __restrict 
 class Arranger {
 public:
     explicit Arranger(const Song& s)
-        : song_(s), sps_(samplesPerStep(s.bpm)), frames_(framesOf(s)), left_(std::size_t(frames_)), right_(std::size_t(frames_)),
+        : song_(s),
+          sps_(samplesPerStep(s.bpm)),
+          frames_(framesOf(s)),
+          left_(std::size_t(frames_)),
+          right_(std::size_t(frames_)),
           send_(std::size_t(frames_)) {
         setUpInstruments();
     }
@@ -191,7 +202,8 @@ private:
     void setUpInstruments();
     const std::vector<float>& tone(Voice v, int midi, int samples);
     void mix(const std::vector<float>& buf, int frame, float gain, float pan);
-    void play(Voice v, int midi, int step, int lengthSteps, float legato, float gain, float pan, bool lead = false);
+    void play(Voice v, int midi, int step, int lengthSteps, float legato, float gain, float pan,
+              bool lead = false);
     // A sustained chord, its three tones spread across the stereo field; built once per chord.
     struct Stereo {
         std::vector<float> l, r;
@@ -218,23 +230,90 @@ void Arranger::setUpInstruments() {
     Instrument& lead = ins_[LeadVoice];
     switch (song_.lead) {
         case Lead::Pulse:
-            lead = {Wave::Square, .25f, Wave::Square, .3f, .07f, {.004f, .12f, .65f, .09f}, 4200, 2400, .3f, .12f, 5.5f, .2f, 0, 0, .32f};
+            lead = {Wave::Square,
+                    .25f,
+                    Wave::Square,
+                    .3f,
+                    .07f,
+                    {.004f, .12f, .65f, .09f},
+                    4200,
+                    2400,
+                    .3f,
+                    .12f,
+                    5.5f,
+                    .2f,
+                    0,
+                    0,
+                    .32f};
             break;
         case Lead::Saw:
-            lead = {Wave::Saw, .5f, Wave::Saw, .5f, .1f, {.006f, .15f, .7f, .1f}, 3600, 1800, .3f, .15f, 5.5f, .2f, 0, 0, .34f};
+            lead = {Wave::Saw, .5f,  Wave::Saw, .5f,  .1f,  {.006f, .15f, .7f, .1f},
+                    3600,      1800, .3f,       .15f, 5.5f, .2f,
+                    0,         0,    .34f};
             break;
         case Lead::Soft:
-            lead = {Wave::Triangle, .5f, Wave::Sine, .3f, 12, {.02f, .2f, .6f, .25f}, 0, 0, .2f, .1f, 5, .25f, 0, 0, .45f};
+            lead = {
+                Wave::Triangle, .5f, Wave::Sine, .3f, 12, {.02f, .2f, .6f, .25f}, 0, 0, .2f, .1f, 5,
+                .25f,           0,   0,          .45f};
             break;
         case Lead::Bell:
-            lead = {Wave::Sine, .5f, Wave::Triangle, .35f, 12, {.002f, .35f, .35f, .3f}, 0, 0, .2f, .06f, 5, .3f, 0, 0, .45f};
+            lead = {Wave::Sine, .5f, Wave::Triangle,
+                    .35f,       12,  {.002f, .35f, .35f, .3f},
+                    0,          0,   .2f,
+                    .06f,       5,   .3f,
+                    0,          0,   .45f};
             break;
     }
-    ins_[HarmonyVoice] = {Wave::Square, .5f, Wave::Square, 0, 0, {.01f, .1f, .6f, .1f}, 2400, 0, .2f, .1f, 5.5f, .2f, 0, 0, .14f};
-    ins_[BassVoice] = {Wave::Triangle, .5f, Wave::Square, .35f, 0, {.003f, .15f, .6f, .05f}, 1100, 450, .12f, 0, 0, 0, 0, 0, .34f};
-    ins_[PadVoice] = {Wave::Saw, .5f, Wave::Saw, .5f, .12f, {.08f, .3f, .7f, .3f}, 1500, 0, .2f, 0, 0, 0, 0, 0, .09f};
-    ins_[ArpVoice] = {Wave::Square, .125f, Wave::Square, 0, 0, {.002f, .08f, .2f, .05f}, 3500, 1400, .08f, 0, 0, 0, 0, 0, .11f};
-    ins_[StabVoice] = {Wave::Saw, .5f, Wave::Square, .5f, .08f, {.003f, .1f, .3f, .05f}, 2500, 900, .07f, 0, 0, 0, 0, 0, .1f};
+    ins_[HarmonyVoice] = {Wave::Square,
+                          .5f,
+                          Wave::Square,
+                          0,
+                          0,
+                          {.01f, .1f, .6f, .1f},
+                          2400,
+                          0,
+                          .2f,
+                          .1f,
+                          5.5f,
+                          .2f,
+                          0,
+                          0,
+                          .14f};
+    ins_[BassVoice] = {Wave::Triangle,
+                       .5f,
+                       Wave::Square,
+                       .35f,
+                       0,
+                       {.003f, .15f, .6f, .05f},
+                       1100,
+                       450,
+                       .12f,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       .34f};
+    ins_[PadVoice] = {Wave::Saw, .5f, Wave::Saw, .5f, .12f, {.08f, .3f, .7f, .3f}, 1500, 0, .2f, 0,
+                      0,         0,   0,         0,   .09f};
+    ins_[ArpVoice] = {Wave::Square,
+                      .125f,
+                      Wave::Square,
+                      0,
+                      0,
+                      {.002f, .08f, .2f, .05f},
+                      3500,
+                      1400,
+                      .08f,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      .11f};
+    ins_[StabVoice] = {Wave::Saw, .5f, Wave::Square, .5f, .08f, {.003f, .1f, .3f, .05f},
+                       2500,      900, .07f,         0,   0,    0,
+                       0,         0,   .1f};
     for (int d = 0; d < 6; ++d) drumHits_[std::size_t(d)] = renderDrum(Drum(d));
 }
 
@@ -242,13 +321,17 @@ const std::vector<float>& Arranger::tone(Voice v, int midi, int samples) {
     // Songs repeat their pitches: each voice renders a pitch once, long enough for its longest note
     // (found by a first pass over the song), and every note is that tone under its own envelope.
     std::vector<float>& t = tones_[{int(v), midi}];
-    if (int(t.size()) < samples) t = renderTone(ins_[std::size_t(v)], midiToHz(float(midi)), samples, std::uint32_t(midi * 31 + int(v)));
+    if (int(t.size()) < samples)
+        t = renderTone(ins_[std::size_t(v)], midiToHz(float(midi)), samples,
+                       std::uint32_t(midi * 31 + int(v)));
     return t;
 }
 
-void Arranger::play(Voice v, int midi, int step, int lengthSteps, float legato, float gain, float pan, bool lead) {
+void Arranger::play(Voice v, int midi, int step, int lengthSteps, float legato, float gain,
+                    float pan, bool lead) {
     const Instrument& ins = ins_[std::size_t(v)];
-    const int gate = std::max(1, int(float(lengthSteps * sps_) * legato)), len = noteSamples(ins, gate);
+    const int gate = std::max(1, int(float(lengthSteps * sps_) * legato)),
+              len = noteSamples(ins, gate);
     if (measuring_) {
         int& need = longest_[{int(v), midi}];
         need = std::max(need, len);
@@ -257,13 +340,15 @@ void Arranger::play(Voice v, int midi, int step, int lengthSteps, float legato, 
     const float* src = tone(v, midi, len).data();
     const float gl = std::cos(pan * kTau * .25f) * gain, gr = std::sin(pan * kTau * .25f) * gain;
     const std::size_t n = std::size_t(frames_);
-    // Wrapping the tail round to the start makes the loop seamless: the end rings into the beginning.
+    // Wrapping the tail round to the start makes the loop seamless: the end rings into the
+    // beginning.
     std::size_t at = std::size_t((((step * sps_) % frames_) + frames_) % frames_);
     const float dt = 1.f / float(kRate), gateTime = float(gate) * dt;
     float level = ins.env.at(0, gateTime);
     for (int i0 = 0; i0 < len; i0 += kControlBlock) {
         const int nb = std::min(kControlBlock, len - i0);
-        const float next = ins.env.at(float(i0 + nb) * dt, gateTime), slope = (next - level) / float(nb);
+        const float next = ins.env.at(float(i0 + nb) * dt, gateTime),
+                    slope = (next - level) / float(nb);
         if (nb == kControlBlock && at + kControlBlock <= n) {
             addBlock(&left_[at], &right_[at], src + i0, level, slope, gl, gr);
             if (lead) addBlock(&send_[at], src + i0, level, slope, gain);
@@ -285,8 +370,10 @@ void Arranger::play(Voice v, int midi, int step, int lengthSteps, float legato, 
 const Arranger::Stereo& Arranger::padChord(const std::array<int, 3>& t, int lengthSteps) {
     const int tones[3] = {into(t[0], 55), into(t[1], 55), into(t[2], 55)};
     if (measuring_) {
-        const int len = noteSamples(ins_[PadVoice], std::max(1, int(float(lengthSteps * sps_) * .98f)));
-        for (int k : tones) longest_[{int(PadVoice), k}] = std::max(longest_[{int(PadVoice), k}], len);
+        const int len =
+            noteSamples(ins_[PadVoice], std::max(1, int(float(lengthSteps * sps_) * .98f)));
+        for (int k : tones)
+            longest_[{int(PadVoice), k}] = std::max(longest_[{int(PadVoice), k}], len);
         return silence_;
     }
     const auto key = std::make_tuple(tones[0], tones[1], tones[2], lengthSteps);
@@ -306,9 +393,11 @@ const Arranger::Stereo& Arranger::padChord(const std::array<int, 3>& t, int leng
         float level = ins.env.at(0, gateTime);
         for (int i0 = 0; i0 < len; i0 += kControlBlock) {
             const int nb = std::min(kControlBlock, len - i0);
-            const float next = ins.env.at(float(i0 + nb) * dt, gateTime), slope = (next - level) / float(nb);
+            const float next = ins.env.at(float(i0 + nb) * dt, gateTime),
+                        slope = (next - level) / float(nb);
             if (nb == kControlBlock) {
-                addBlock(&s.l[std::size_t(i0)], &s.r[std::size_t(i0)], src + i0, level, slope, gl, gr);
+                addBlock(&s.l[std::size_t(i0)], &s.r[std::size_t(i0)], src + i0, level, slope, gl,
+                         gr);
             } else {
                 for (int i = i0; i < i0 + nb; ++i) {
                     const float v = src[i] * (level + slope * float(i - i0));
@@ -370,18 +459,22 @@ void Arranger::phrase(const Phrase& p, int firstBar, bool harmony) {
         const int root = into(t[0], 36);
         switch (song_.bass) {
             case Bass::Octave:
-                for (int k = 0; k < c.length; k += 2) play(BassVoice, root + ((k / 2) % 2) * 12, step + k, 2, .8f, 1, .5f);
+                for (int k = 0; k < c.length; k += 2)
+                    play(BassVoice, root + ((k / 2) % 2) * 12, step + k, 2, .8f, 1, .5f);
                 break;
             case Bass::Drive:
-                for (int k = 0; k < c.length; k += 2) play(BassVoice, root, step + k, 2, .6f, k % 4 ? .8f : 1.f, .5f);
+                for (int k = 0; k < c.length; k += 2)
+                    play(BassVoice, root, step + k, 2, .6f, k % 4 ? .8f : 1.f, .5f);
                 break;
             case Bass::Walk: {
                 const int pattern[4] = {root, into(t[2], 36), root + 12, into(t[2], 36)};
-                for (int k = 0; k < c.length; k += 4) play(BassVoice, pattern[(k / 4) % 4], step + k, 4, .85f, 1, .5f);
+                for (int k = 0; k < c.length; k += 4)
+                    play(BassVoice, pattern[(k / 4) % 4], step + k, 4, .85f, 1, .5f);
                 break;
             }
             case Bass::Long:
-                for (int k = 0; k < c.length; k += 8) play(BassVoice, k % 16 ? into(t[2], 36) : root, step + k, 8, .95f, 1, .5f);
+                for (int k = 0; k < c.length; k += 8)
+                    play(BassVoice, k % 16 ? into(t[2], 36) : root, step + k, 8, .95f, 1, .5f);
                 break;
             case Bass::Gallop:
                 for (int k = 0; k < c.length; k += 4) {
@@ -394,14 +487,19 @@ void Arranger::phrase(const Phrase& p, int firstBar, bool harmony) {
         const bool pad = song_.backing == Backing::Pad || song_.backing == Backing::PadArp;
         if (pad) mixStereo(padChord(t, c.length), step * sps_);
         if (song_.backing == Backing::Arp || song_.backing == Backing::PadArp) {
-            const int tones[4] = {into(t[0], 60), into(t[1], 60), into(t[2], 60), into(t[0], 60) + 12};
+            const int tones[4] = {into(t[0], 60), into(t[1], 60), into(t[2], 60),
+                                  into(t[0], 60) + 12};
             std::array<int, 4> up{tones[0], tones[1], tones[2], tones[3]};
             std::sort(up.begin(), up.end());
-            for (int k = 0; k < c.length; ++k) play(ArpVoice, up[std::size_t(k % 4)], step + k, 1, .7f, k % 4 ? .8f : 1.f, k % 2 ? .68f : .32f);
+            for (int k = 0; k < c.length; ++k)
+                play(ArpVoice, up[std::size_t(k % 4)], step + k, 1, .7f, k % 4 ? .8f : 1.f,
+                     k % 2 ? .68f : .32f);
         }
         if (song_.backing == Backing::Stab) {
             for (int k = 2; k < c.length; k += 4)
-                for (int n = 0; n < 3; ++n) play(StabVoice, into(t[std::size_t(n)], 58), step + k, 1, .9f, 1, .35f + .15f * float(n));
+                for (int n = 0; n < 3; ++n)
+                    play(StabVoice, into(t[std::size_t(n)], 58), step + k, 1, .9f, 1,
+                         .35f + .15f * float(n));
         }
     }
     std::vector<Note> melody;
@@ -409,7 +507,9 @@ void Arranger::phrase(const Phrase& p, int firstBar, bool harmony) {
     for (const Note& n : melody) {
         const int midi = scalePitch(n.degree - 1 + 7 * n.octave) + n.accidental;
         play(LeadVoice, midi, base + n.step, n.length, .92f, 1, .45f, true);
-        if (harmony) play(HarmonyVoice, scalePitch(n.degree - 3 + 7 * n.octave), base + n.step, n.length, .9f, 1, .68f);
+        if (harmony)
+            play(HarmonyVoice, scalePitch(n.degree - 3 + 7 * n.octave), base + n.step, n.length,
+                 .9f, 1, .68f);
     }
 }
 
@@ -428,8 +528,12 @@ void Arranger::drums(int bar) {
         }
     };
     line(d.kick, [](char c) { return c == 'x' ? int(Drum::Kick) : -1; });
-    line(d.snare, [](char c) { return c == 'x' ? int(Drum::Snare) : c == 'g' ? int(Drum::Ghost) : -1; });
-    line(d.hat, [](char c) { return c == 'x' ? int(Drum::Hat) : c == 'o' ? int(Drum::OpenHat) : -1; });
+    line(d.snare, [](char c) {
+        return c == 'x' ? int(Drum::Snare) : c == 'g' ? int(Drum::Ghost) : -1;
+    });
+    line(d.hat, [](char c) {
+        return c == 'x' ? int(Drum::Hat) : c == 'o' ? int(Drum::OpenHat) : -1;
+    });
     if (bar % 8 == 0) mix(drumHits_[std::size_t(Drum::Crash)], base * sps_, .2f, .42f);
 }
 
@@ -448,8 +552,8 @@ void Arranger::echo() {
         if (slot == d) slot = 0;
         const std::size_t j = i >= d ? i - d : i + n - d;
         const bool out = k >= runIn;
-        if (k + kControlBlock <= total && i + kControlBlock <= n && j + kControlBlock <= n && slot + kControlBlock <= d &&
-            (out || k + kControlBlock <= runIn)) {
+        if (k + kControlBlock <= total && i + kControlBlock <= n && j + kControlBlock <= n &&
+            slot + kControlBlock <= d && (out || k + kControlBlock <= runIn)) {
             echoBlock(&ringL[slot], &ringR[slot], &send_[j], feedback);
             if (out) addBlock(&left_[i], &right_[i], &ringL[slot], &ringR[slot], wet);
             k += kControlBlock;
@@ -501,20 +605,29 @@ std::string check(const Song& s) {
         std::vector<Note> notes;
         std::vector<Chord> chords;
         int bars = 0;
-        if (auto e = parseMelody(p.melody, notes, bars); !e.empty()) return std::string(s.id) + " phrase " + p.name + " melody: " + e;
-        if (bars != kBarsPerPhrase) return std::string(s.id) + " phrase " + p.name + " melody: " + std::to_string(bars) + " bars";
-        if (auto e = parseChords(p.chords, chords, bars); !e.empty()) return std::string(s.id) + " phrase " + p.name + " chords: " + e;
-        if (bars != kBarsPerPhrase) return std::string(s.id) + " phrase " + p.name + " chords: " + std::to_string(bars) + " bars";
+        if (auto e = parseMelody(p.melody, notes, bars); !e.empty())
+            return std::string(s.id) + " phrase " + p.name + " melody: " + e;
+        if (bars != kBarsPerPhrase)
+            return std::string(s.id) + " phrase " + p.name + " melody: " + std::to_string(bars) +
+                   " bars";
+        if (auto e = parseChords(p.chords, chords, bars); !e.empty())
+            return std::string(s.id) + " phrase " + p.name + " chords: " + e;
+        if (bars != kBarsPerPhrase)
+            return std::string(s.id) + " phrase " + p.name + " chords: " + std::to_string(bars) +
+                   " bars";
     }
     for (char name : s.form) {
         const char lower = char(name >= 'A' && name <= 'Z' ? name - 'A' + 'a' : name);
-        if (std::none_of(s.phrases.begin(), s.phrases.end(), [&](const Phrase& p) { return p.name == lower; }))
+        if (std::none_of(s.phrases.begin(), s.phrases.end(),
+                         [&](const Phrase& p) { return p.name == lower; }))
             return std::string(s.id) + ": form names missing phrase '" + name + "'";
     }
     if (s.drums) {
         for (const Drums* d : {&s.groove, &s.fill})
             for (std::string_view line : {d->kick, d->snare, d->hat})
-                if (line.size() != std::size_t(kStepsPerBar)) return std::string(s.id) + ": drum line \"" + std::string(line) + "\" is not 16 steps";
+                if (line.size() != std::size_t(kStepsPerBar))
+                    return std::string(s.id) + ": drum line \"" + std::string(line) +
+                           "\" is not 16 steps";
     }
     return {};
 }

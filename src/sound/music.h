@@ -44,7 +44,8 @@ struct Song {
     Drums groove, fill;  // the fill closes every eighth bar and the loop
     bool drums;
     std::span<const Phrase> phrases;
-    std::string_view form;  // phrase names in order; an upper-case name adds a harmony a third below
+    std::string_view
+        form;  // phrase names in order; an upper-case name adds a harmony a third below
 };
 
 constexpr int samplesPerStep(float bpm) { return int(float(kRate) * 60.f / bpm / 4.f + .5f); }

@@ -8,7 +8,8 @@
 
 namespace tv::sound {
 
-// Interleaved when channels == 2. A loopable clip repeats without a seam from its last sample to its first.
+// Interleaved when channels == 2. A loopable clip repeats without a seam from its last sample to
+// its first.
 struct Clip {
     int sampleRate = 44100;
     int channels = 1;

@@ -36,19 +36,24 @@ std::vector<float> renderTone(const Instrument& ins, float hz, int samples, std:
         const int n = std::min(kControlBlock, total - i0);
         const float t = float(i0) * dt;
         float semis = 0;
-        if (ins.vibrato > 0) semis += ins.vibrato * std::sin(kTau * ins.vibratoRate * t) * std::clamp((t - ins.vibratoDelay) * 5.f, 0.f, 1.f);
+        if (ins.vibrato > 0)
+            semis += ins.vibrato * std::sin(kTau * ins.vibratoRate * t) *
+                     std::clamp((t - ins.vibratoDelay) * 5.f, 0.f, 1.f);
         if (ins.slideTime > 0 && t < ins.slideTime) semis += ins.slide * (1 - t / ins.slideTime);
         const float f = semis != 0 ? hz * std::exp2(semis / 12.f) : hz;
         const float inc = f * dt, inc2 = inc * ratio2;
         if (filtered) {
-            const float c = ins.cutoffEnd > 0 ? ins.cutoffEnd + (ins.cutoff - ins.cutoffEnd) * std::exp(-t / ins.cutoffTime) : ins.cutoff;
+            const float c = ins.cutoffEnd > 0 ? ins.cutoffEnd + (ins.cutoff - ins.cutoffEnd) *
+                                                                    std::exp(-t / ins.cutoffTime)
+                                              : ins.cutoff;
             f1.setCutoff(c);
             f2.setCutoff(c);
         }
         float* o = &out[std::size_t(i0)];
         for (int k = 0; k < n; ++k) {
             float s = wave(ins.wave, phase, ins.pulse, noise);
-            if (ins.mix2 > 0) s = s * (1 - ins.mix2) + wave(ins.wave2, phase2, ins.pulse, noise) * ins.mix2;
+            if (ins.mix2 > 0)
+                s = s * (1 - ins.mix2) + wave(ins.wave2, phase2, ins.pulse, noise) * ins.mix2;
             phase += inc;
             if (phase >= 1) phase -= 1;
             phase2 += inc2;
@@ -60,9 +65,12 @@ std::vector<float> renderTone(const Instrument& ins, float hz, int samples, std:
     return out;
 }
 
-int noteSamples(const Instrument& ins, int gateSamples) { return std::max(0, gateSamples + int(ins.env.release * float(kRate)) + 1); }
+int noteSamples(const Instrument& ins, int gateSamples) {
+    return std::max(0, gateSamples + int(ins.env.release * float(kRate)) + 1);
+}
 
-std::vector<float> renderNote(const Instrument& ins, float hz, int gateSamples, std::uint32_t seed) {
+std::vector<float> renderNote(const Instrument& ins, float hz, int gateSamples,
+                              std::uint32_t seed) {
     const int n = noteSamples(ins, gateSamples);
     std::vector<float> out = renderTone(ins, hz, n, seed);
     envelope(ins.env, gateSamples, n, [&](int i, float level) { out[std::size_t(i)] *= level; });
@@ -70,7 +78,11 @@ std::vector<float> renderNote(const Instrument& ins, float hz, int gateSamples, 
 }
 
 std::vector<float> renderDrum(Drum d) {
-    const float seconds = d == Drum::Crash ? 1.2f : d == Drum::OpenHat ? .25f : d == Drum::Kick ? .4f : d == Drum::Hat ? .06f : .22f;
+    const float seconds = d == Drum::Crash     ? 1.2f
+                          : d == Drum::OpenHat ? .25f
+                          : d == Drum::Kick    ? .4f
+                          : d == Drum::Hat     ? .06f
+                                               : .22f;
     const int n = int(seconds * float(kRate));
     std::vector<float> out(static_cast<std::size_t>(n));
     Noise noise(0xD2u + std::uint32_t(d));
@@ -79,8 +91,12 @@ std::vector<float> renderDrum(Drum d) {
     switch (d) {
         case Drum::Hat:
         case Drum::OpenHat:
-        case Drum::Crash: hp.setCutoff(d == Drum::Crash ? 3500.f : 7000.f); break;
-        default: hp.setCutoff(1200.f); break;
+        case Drum::Crash:
+            hp.setCutoff(d == Drum::Crash ? 3500.f : 7000.f);
+            break;
+        default:
+            hp.setCutoff(1200.f);
+            break;
     }
     lp.setCutoff(d == Drum::Kick ? 3000.f : 12000.f);
     for (int i = 0; i < n; ++i) {
@@ -91,20 +107,28 @@ std::vector<float> renderDrum(Drum d) {
             case Drum::Kick: {
                 const float f = 45.f + 115.f * std::exp(-t / .035f);
                 phase += f / float(kRate);
-                s = std::sin(kTau * phase) * std::exp(-t / .16f) + lp.lowpass(noise.next()) * .25f * std::exp(-t / .004f);
+                s = std::sin(kTau * phase) * std::exp(-t / .16f) +
+                    lp.lowpass(noise.next()) * .25f * std::exp(-t / .004f);
                 break;
             }
             case Drum::Snare:
             case Drum::Ghost: {
                 phase += 185.f / float(kRate);
                 const float tone = std::sin(kTau * phase) * std::exp(-t / .05f);
-                const float hiss = hp.highpass(noise.next()) * std::exp(-t / (d == Drum::Ghost ? .04f : .09f));
+                const float hiss =
+                    hp.highpass(noise.next()) * std::exp(-t / (d == Drum::Ghost ? .04f : .09f));
                 s = (tone * .55f + hiss * .8f) * (d == Drum::Ghost ? .3f : 1.f);
                 break;
             }
-            case Drum::Hat: s = hp.highpass(noise.next()) * std::exp(-t / .018f) * .5f; break;
-            case Drum::OpenHat: s = hp.highpass(noise.next()) * std::exp(-t / .08f) * .45f; break;
-            case Drum::Crash: s = hp.highpass(noise.next()) * std::exp(-t / .4f) * .4f; break;
+            case Drum::Hat:
+                s = hp.highpass(noise.next()) * std::exp(-t / .018f) * .5f;
+                break;
+            case Drum::OpenHat:
+                s = hp.highpass(noise.next()) * std::exp(-t / .08f) * .45f;
+                break;
+            case Drum::Crash:
+                s = hp.highpass(noise.next()) * std::exp(-t / .4f) * .4f;
+                break;
         }
         out[std::size_t(i)] = s * ramp * std::min(1.f, float(n - i) / 64.f);
     }
@@ -141,7 +165,8 @@ std::vector<std::int16_t> toPcm(const std::vector<float>& v, float peak) {
     return out;
 }
 
-std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left, const std::vector<float>& right, float peak) {
+std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left,
+                                      const std::vector<float>& right, float peak) {
     const std::size_t n = std::min(left.size(), right.size());
     const float m = std::max(peakOf(left), peakOf(right)), k = m > 1e-9f ? peak * 32767.f / m : 0.f;
     std::vector<std::int16_t> out(n * 2);

@@ -37,16 +37,22 @@ inline float fastSin(float phase) {
 // One sample of a waveform at `phase` in [0, 1); `pulse` is the square's duty cycle.
 inline float wave(Wave w, float phase, float pulse, Noise& noise) {
     switch (w) {
-        case Wave::Square: return phase < pulse ? 1.f : -1.f;
-        case Wave::Saw: return 2.f * phase - 1.f;
-        case Wave::Triangle: return 1.f - 4.f * std::fabs(phase - .5f);
-        case Wave::Sine: return fastSin(phase);
-        case Wave::Noise: return noise.next();
+        case Wave::Square:
+            return phase < pulse ? 1.f : -1.f;
+        case Wave::Saw:
+            return 2.f * phase - 1.f;
+        case Wave::Triangle:
+            return 1.f - 4.f * std::fabs(phase - .5f);
+        case Wave::Sine:
+            return fastSin(phase);
+        case Wave::Noise:
+            return noise.next();
     }
     return 0;
 }
 
-// Pitch, filter and envelope change slowly: they are worked out once per block of this many samples.
+// Pitch, filter and envelope change slowly: they are worked out once per block of this many
+// samples.
 inline constexpr int kControlBlock = 32;
 
 struct Adsr {
@@ -107,6 +113,7 @@ std::vector<float> renderDrum(Drum d);
 
 // Scales so the loudest sample sits at `peak`, then converts; never clips.
 std::vector<std::int16_t> toPcm(const std::vector<float>& v, float peak);
-std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left, const std::vector<float>& right, float peak);  // interleaved
+std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left,
+                                      const std::vector<float>& right, float peak);  // interleaved
 
 }  // namespace tv::sound::synth

@@ -8,7 +8,8 @@ public:
     double start = 0;
     double end = 0;
     static FieldList fields() {
-        return {{"monsterSpeed", &bankScript::monsterSpeed}, {"start", &bankScript::start},
+        return {{"monsterSpeed", &bankScript::monsterSpeed},
+                {"start", &bankScript::start},
                 {"end", &bankScript::end}};
     }
     void update() override;

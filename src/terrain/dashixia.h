@@ -8,7 +8,8 @@ public:
     float monsterSpeed_y = 0;
     bool scr = false;
     static FieldList fields() {
-        return {{"monsterSpeed_x", &dashixia::monsterSpeed_x}, {"monsterSpeed_y", &dashixia::monsterSpeed_y},
+        return {{"monsterSpeed_x", &dashixia::monsterSpeed_x},
+                {"monsterSpeed_y", &dashixia::monsterSpeed_y},
                 {"scr", &dashixia::scr}};
     }
     void update() override;

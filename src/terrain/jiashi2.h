@@ -10,7 +10,9 @@ public:
     bool left = false;
     bool right = false;
     static FieldList fields() {
-        return {{"peng", &jiashi2::peng}, {"pengSpeed", &jiashi2::pengSpeed}, {"left", &jiashi2::left},
+        return {{"peng", &jiashi2::peng},
+                {"pengSpeed", &jiashi2::pengSpeed},
+                {"left", &jiashi2::left},
                 {"right", &jiashi2::right}};
     }
     void update() override;

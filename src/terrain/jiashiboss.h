@@ -10,8 +10,10 @@ public:
     bool left = false;
     bool right = false;
     static FieldList fields() {
-        return {{"monsterSpeed", &jiashiboss::monsterSpeed}, {"peng", &jiashiboss::peng},
-                {"pengSpeed", &jiashiboss::pengSpeed}, {"left", &jiashiboss::left},
+        return {{"monsterSpeed", &jiashiboss::monsterSpeed},
+                {"peng", &jiashiboss::peng},
+                {"pengSpeed", &jiashiboss::pengSpeed},
+                {"left", &jiashiboss::left},
                 {"right", &jiashiboss::right}};
     }
     void update() override;

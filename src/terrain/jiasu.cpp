@@ -10,7 +10,8 @@ void jiasu::update() {
     moveDown(10.0f * dt());
     if (y() <= 20.0f) {
         bb().jiashi2.monsterSpeed = bspeed;
-        if (auto* bank = linkedBehaviour<bankScript>(*this, resolve(target), "target", "bankScript", warned_))
+        if (auto* bank = linkedBehaviour<bankScript>(*this, resolve(target), "target", "bankScript",
+                                                     warned_))
             bank->monsterSpeed = bspeed - 2;
         remove();
     }

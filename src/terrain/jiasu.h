@@ -8,7 +8,9 @@ public:
     EntityRef target;        // the background strip
     float monsterSpeed = 0;  // kept for the scene data; the zone always moves at 10
     static FieldList fields() {
-        return {{"bspeed", &jiasu::bspeed}, {"target", &jiasu::target}, {"monsterSpeed", &jiasu::monsterSpeed}};
+        return {{"bspeed", &jiasu::bspeed},
+                {"target", &jiasu::target},
+                {"monsterSpeed", &jiasu::monsterSpeed}};
     }
     void update() override;
 

@@ -9,7 +9,9 @@ public:
     EntityRef target;
     float monsterSpeed = 0;
     static FieldList fields() {
-        return {{"bspeed", &jiasu2::bspeed}, {"target", &jiasu2::target}, {"monsterSpeed", &jiasu2::monsterSpeed}};
+        return {{"bspeed", &jiasu2::bspeed},
+                {"target", &jiasu2::target},
+                {"monsterSpeed", &jiasu2::monsterSpeed}};
     }
     void update() override;
 };

@@ -11,8 +11,10 @@ public:
     bool left = false;
     bool right = false;
     static FieldList fields() {
-        return {{"monsterSpeed", &kaiguanqiang::monsterSpeed}, {"peng", &kaiguanqiang::peng},
-                {"pengSpeed", &kaiguanqiang::pengSpeed}, {"left", &kaiguanqiang::left},
+        return {{"monsterSpeed", &kaiguanqiang::monsterSpeed},
+                {"peng", &kaiguanqiang::peng},
+                {"pengSpeed", &kaiguanqiang::pengSpeed},
+                {"left", &kaiguanqiang::left},
                 {"right", &kaiguanqiang::right}};
     }
     void update() override;

@@ -2,7 +2,8 @@
 
 namespace tv {
 
-bool rockFlight(Entity& e, float dt, float speedX, float speedY, float entry, float top, bool& scr) {
+bool rockFlight(Entity& e, float dt, float speedX, float speedY, float entry, float top,
+                bool& scr) {
     // both steps come from the speeds as they stood before this frame's moves
     const float sx = speedX * dt;
     const float sy = speedY * dt;

@@ -10,8 +10,11 @@ public:
     bool scr = false;
     float move = 0;
     static FieldList fields() {
-        return {{"monsterSpeed_x", &shiLR::monsterSpeed_x}, {"monsterSpeed_y", &shiLR::monsterSpeed_y},
-                {"baozha", &shiLR::baozha}, {"scr", &shiLR::scr}, {"move", &shiLR::move}};
+        return {{"monsterSpeed_x", &shiLR::monsterSpeed_x},
+                {"monsterSpeed_y", &shiLR::monsterSpeed_y},
+                {"baozha", &shiLR::baozha},
+                {"scr", &shiLR::scr},
+                {"move", &shiLR::move}};
     }
     void update() override;
     void onContact(Entity& other) override;

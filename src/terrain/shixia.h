@@ -10,8 +10,10 @@ public:
     Template baozha;
     bool scr = false;
     static FieldList fields() {
-        return {{"monsterSpeed_x", &shixia::monsterSpeed_x}, {"monsterSpeed_y", &shixia::monsterSpeed_y},
-                {"baozha", &shixia::baozha}, {"scr", &shixia::scr}};
+        return {{"monsterSpeed_x", &shixia::monsterSpeed_x},
+                {"monsterSpeed_y", &shixia::monsterSpeed_y},
+                {"baozha", &shixia::baozha},
+                {"scr", &shixia::scr}};
     }
     void update() override;
     void onContact(Entity& other) override;

@@ -11,7 +11,8 @@ void tiaozhengsudu::update() {
     if (y() <= 19.0f) {
         bb().zhangai.monsterSpeed = 3;
         bb().paolp.monsterSpeed = 3;
-        if (auto* cloud = linkedBehaviour<yunkezuan>(*this, resolve(target), "target", "yunkezuan", warned_))
+        if (auto* cloud =
+                linkedBehaviour<yunkezuan>(*this, resolve(target), "target", "yunkezuan", warned_))
             cloud->monsterSpeed = 3;
     }
     if (y() <= -5.0f) remove();

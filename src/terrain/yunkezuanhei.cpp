@@ -10,7 +10,8 @@ void yunkezuanhei::update() {
     moveDown(static_cast<float>(monsterSpeed) * dt());
     if (y() <= 0) {
         monsterSpeed = 0;
-        if (auto* bank = linkedBehaviour<bankScript>(*this, resolve(target), "target", "bankScript", warned_))
+        if (auto* bank = linkedBehaviour<bankScript>(*this, resolve(target), "target", "bankScript",
+                                                     warned_))
             bank->monsterSpeed = 0;
     }
     if (y() <= kRemoveBelowY) remove();

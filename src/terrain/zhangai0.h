@@ -8,7 +8,8 @@ public:
     int screen = 0;
     int dis = 0;
     static FieldList fields() {
-        return {{"monsterSpeed", &zhangai0::monsterSpeed}, {"screen", &zhangai0::screen},
+        return {{"monsterSpeed", &zhangai0::monsterSpeed},
+                {"screen", &zhangai0::screen},
                 {"dis", &zhangai0::dis}};
     }
     void update() override;

@@ -8,7 +8,8 @@ public:
     int screen = 0;
     int dis = 0;
     static FieldList fields() {
-        return {{"monsterSpeed", &zhangai35::monsterSpeed}, {"screen", &zhangai35::screen},
+        return {{"monsterSpeed", &zhangai35::monsterSpeed},
+                {"screen", &zhangai35::screen},
                 {"dis", &zhangai35::dis}};
     }
     void update() override;

@@ -1,7 +1,8 @@
 // The ad offer on the game-over screen, the rewarded video's outcomes, and the second ad screen.
+#include "ads/UADS.h"
+
 #include <gtest/gtest.h>
 
-#include "ads/UADS.h"
 #include "../screens/screen_support.h"
 
 namespace tv::test {
@@ -104,8 +105,10 @@ TEST_P(RewardedVideo, OnlyAFinishedOneStartsTheSuperContinueWithoutAPress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedVideo,
-    ::testing::Values(OutcomeCase{"Finished", AdResult::Finished, "The ad was successfully shown.", true},
-                      OutcomeCase{"Skipped", AdResult::Skipped, "The ad was skipped before reaching the end.", false},
+    ::testing::Values(OutcomeCase{"Finished", AdResult::Finished, "The ad was successfully shown.",
+                                  true},
+                      OutcomeCase{"Skipped", AdResult::Skipped,
+                                  "The ad was skipped before reaching the end.", false},
                       OutcomeCase{"Failed", AdResult::Failed, "The ad failed to be shown.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -84,7 +84,8 @@ public:
     bool hasStandardFighter() const {
         const Scene& s = game->scene();
         for (std::uint32_t slot : s.order())
-            if (const Entity* e = s.at(slot); e && !e->removing() && e->find("playerScript")) return true;
+            if (const Entity* e = s.at(slot); e && !e->removing() && e->find("playerScript"))
+                return true;
         return false;
     }
 
@@ -173,8 +174,8 @@ TEST_P(StageClear, TheAutopilotWith999LivesClearsItWithinSixMinutes) {
     s.autopilot = true;
     s.game->bb.config.playerNum = 999;
     ASSERT_TRUE(s.start(c.scene));
-    ASSERT_TRUE(s.runUntilScene(c.next, 6 * 60)) << "not cleared within 6 minutes; lives lost "
-                                                 << s.game->bb.config.dead;
+    ASSERT_TRUE(s.runUntilScene(c.next, 6 * 60))
+        << "not cleared within 6 minutes; lives lost " << s.game->bb.config.dead;
     EXPECT_GE(s.seconds(), 120) << "the stage is over too soon";
     EXPECT_EQ(s.game->settings.getInt("stage"), c.storedStage);
     for (const std::string& e : s.errors)
@@ -183,7 +184,9 @@ TEST_P(StageClear, TheAutopilotWith999LivesClearsItWithinSixMinutes) {
 
 INSTANTIATE_TEST_SUITE_P(Stage1, StageClear,
                          ::testing::Values(StageCase{4, 6, 2}, StageCase{6, 7, 3}),
-                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+                         [](const auto& info) {
+                             return "Scene" + std::to_string(info.param.scene);
+                         });
 
 }  // namespace
 }  // namespace tv::test

@@ -62,7 +62,8 @@ TEST_P(BundledScene, LoadsAndPlaysItsFirstHalfMinuteWithoutADataError) {
         g.logic(1.0f / 60.0f);
         g.guiPass(960, 540, {}, press);
         for (const GameEvent& e : g.takeEvents()) {
-            if (e.type == GameEvent::Type::Error && e.text.find("is not in the build list") == std::string::npos)
+            if (e.type == GameEvent::Type::Error &&
+                e.text.find("is not in the build list") == std::string::npos)
                 faults.push_back(e.text);
             if (e.type == GameEvent::Type::Log && namesADataFault(e.text)) faults.push_back(e.text);
         }

@@ -30,13 +30,14 @@ std::string bossReport(Game& g) {
         if (!e || e->removing() || e->y() > 20) continue;
         for (const auto& b : e->behaviours) {
             const std::string_view n = b->className();
-            const bool big = n.starts_with("jingyingbing") || n.starts_with("boss") || n.starts_with("BOSS") ||
-                             n == "moster14Script" || n == "mosterTest1";
+            const bool big = n.starts_with("jingyingbing") || n.starts_with("boss") ||
+                             n.starts_with("BOSS") || n == "moster14Script" || n == "mosterTest1";
             const BehaviourClass* c = g.registry().find(n);
             const FieldInfo* hp = c ? c->field("hp") : nullptr;
             if (!big || !hp || hp->type != FieldType::Int) continue;
-            out += " " + std::string(n) + "=" + std::to_string(*static_cast<int*>(hp->access(*b))) + "@(" +
-                   std::to_string(static_cast<int>(e->x())) + "," + std::to_string(static_cast<int>(e->y())) + ")";
+            out += " " + std::string(n) + "=" + std::to_string(*static_cast<int*>(hp->access(*b))) +
+                   "@(" + std::to_string(static_cast<int>(e->x())) + "," +
+                   std::to_string(static_cast<int>(e->y())) + ")";
         }
     }
     return out;
@@ -55,7 +56,8 @@ struct AutopilotRun {
         services.ads = &ads;
         auto st = std::make_unique<MemorySettingsStorage>();
         storage = st.get();
-        game = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services, std::move(st));
+        game =
+            std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services, std::move(st));
         game->bb.config.playerNum = 999;
     }
 
@@ -82,12 +84,14 @@ struct AutopilotRun {
             }
             if (trace && g.clock.time() - t0 >= nextTrace) {
                 nextTrace += 10;
-                std::cout << "scene " << start << " t=" << static_cast<int>(g.clock.time() - t0) << " lost "
-                          << g.bb.config.dead << " score " << g.bb.config.playerScore << " entities "
-                          << g.scene().liveCount() << " form " << g.bb.config.talvon << " at ("
-                          << (g.bb.config.talvon ? g.bb.playerScript_two.x : g.bb.playerScript.x) << ","
-                          << (g.bb.config.talvon ? g.bb.playerScript_two.y : g.bb.playerScript.y) << ")"
-                          << bossReport(g) << std::endl;
+                std::cout << "scene " << start << " t=" << static_cast<int>(g.clock.time() - t0)
+                          << " lost " << g.bb.config.dead << " score " << g.bb.config.playerScore
+                          << " entities " << g.scene().liveCount() << " form " << g.bb.config.talvon
+                          << " at ("
+                          << (g.bb.config.talvon ? g.bb.playerScript_two.x : g.bb.playerScript.x)
+                          << ","
+                          << (g.bb.config.talvon ? g.bb.playerScript_two.y : g.bb.playerScript.y)
+                          << ")" << bossReport(g) << std::endl;
             }
             if (g.scene().buildNumber() != start) {
                 seconds = g.clock.time() - t0;
@@ -107,7 +111,9 @@ struct StageCase {
     const char* name;
 };
 
-void PrintTo(const StageCase& c, std::ostream* os) { *os << "scene " << c.scene << " (" << c.name << ")"; }
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << "scene " << c.scene << " (" << c.name << ")";
+}
 
 class StageClears : public ::testing::TestWithParam<StageCase> {};
 
@@ -122,21 +128,18 @@ TEST_P(StageClears, AutopilotClearsItWithinSixMinutes) {
     ASSERT_EQ(next, c.next) << "still running after " << run.seconds << " s";
     EXPECT_GT(run.seconds, 90.0) << "ended before its waves had played";
     RecordProperty("seconds_to_clear", static_cast<int>(run.seconds));
-    std::cout << "scene " << c.scene << " (" << c.name << ") cleared in " << static_cast<int>(run.seconds)
-              << " s of game time, " << run.game->bb.config.dead << " fighters lost, score "
-              << run.game->bb.config.playerScore << std::endl;
+    std::cout << "scene " << c.scene << " (" << c.name << ") cleared in "
+              << static_cast<int>(run.seconds) << " s of game time, " << run.game->bb.config.dead
+              << " fighters lost, score " << run.game->bb.config.playerScore << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(LaterStages, StageClears,
-                         ::testing::Values(StageCase{7, 8, "stage 2, elite boss"},
-                                           StageCase{8, 9, "stage 2, boss"},
-                                           StageCase{9, 10, "stage 3, elite boss"},
-                                           StageCase{10, 11, "stage 3, boss"},
-                                           StageCase{11, 12, "stage 4, elite boss"},
-                                           StageCase{12, 13, "stage 4, boss"},
-                                           StageCase{13, 17, "stage 5"},
-                                           StageCase{17, 19, "final stage"}),
-                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(
+    LaterStages, StageClears,
+    ::testing::Values(StageCase{7, 8, "stage 2, elite boss"}, StageCase{8, 9, "stage 2, boss"},
+                      StageCase{9, 10, "stage 3, elite boss"}, StageCase{10, 11, "stage 3, boss"},
+                      StageCase{11, 12, "stage 4, elite boss"}, StageCase{12, 13, "stage 4, boss"},
+                      StageCase{13, 17, "stage 5"}, StageCase{17, 19, "final stage"}),
+    [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
 
 struct RoundCase {
     float speedBefore;
@@ -166,7 +169,8 @@ TEST_P(EndingGoesRound, ToStageOneFaster) {
 INSTANTIATE_TEST_SUITE_P(Ending, EndingGoesRound,
                          ::testing::Values(RoundCase{1.0f, 1.5f}, RoundCase{1.5f, 2.0f}),
                          [](const auto& info) {
-                             return "FromSpeed" + std::to_string(static_cast<int>(info.param.speedBefore * 10));
+                             return "FromSpeed" +
+                                    std::to_string(static_cast<int>(info.param.speedBefore * 10));
                          });
 
 }  // namespace

@@ -43,12 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneryMovers,
     ::testing::Values(
         MoverCase{"Bg3Spins", R"({"bg3": {"rotate": 90}})", 40, 1.0f / 32, 8, true, 40, 22.5f},
-        MoverCase{"XzaAboveTheViewDoesNotTurn", R"({"Xza": {"x": 90}})", 25.5f, 1.0f / 32, 8, true, 25.5f, 0},
+        MoverCase{"XzaAboveTheViewDoesNotTurn", R"({"Xza": {"x": 90}})", 25.5f, 1.0f / 32, 8, true,
+                  25.5f, 0},
         MoverCase{"XzaInViewTurns", R"({"Xza": {"x": 90}})", 25, 1.0f / 32, 8, true, 25, 22.5f},
-        MoverCase{"MXApproachesAtTen", R"({"MX": {"monsterSpeed": 2}})", 30, 0.25f, 1, true, 27.5f, 0},
+        MoverCase{"MXApproachesAtTen", R"({"MX": {"monsterSpeed": 2}})", 30, 0.25f, 1, true, 27.5f,
+                  0},
         // the frame that crosses 25 makes both moves
-        MoverCase{"MXCrossingMovesTwice", R"({"MX": {"monsterSpeed": 2}})", 26, 0.25f, 1, true, 23, 0},
-        MoverCase{"MXInViewUsesItsSpeed", R"({"MX": {"monsterSpeed": 4}})", 0, 0.25f, 2, true, -2, 0},
+        MoverCase{"MXCrossingMovesTwice", R"({"MX": {"monsterSpeed": 2}})", 26, 0.25f, 1, true, 23,
+                  0},
+        MoverCase{"MXInViewUsesItsSpeed", R"({"MX": {"monsterSpeed": 4}})", 0, 0.25f, 2, true, -2,
+                  0},
         MoverCase{"MXGoesAtMinus30", R"({"MX": {"monsterSpeed": 4}})", -29, 0.25f, 1, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -124,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FpsCase{"SixtyAtGameSpeed1_5", {{1.5f, 1.0f / 60, 40}}, "60.00"},
                       FpsCase{"ThirtyAtGameSpeed1_5", {{1.5f, 1.0f / 30, 20}}, "30.00"},
                       // paused frames have no frame time: they are not counted, so no 0/0
-                      FpsCase{"PausedFramesAreNotCounted", {{1, 1.0f / 60, 10}, {0, 1.0f / 60, 100}, {1, 1.0f / 60, 40}},
+                      FpsCase{"PausedFramesAreNotCounted",
+                              {{1, 1.0f / 60, 10}, {0, 1.0f / 60, 100}, {1, 1.0f / 60, 40}},
                               "60.00"},
                       FpsCase{"PausedFromTheStartShowsNothing", {{0, 1.0f / 60, 100}}, "--"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,7 +144,9 @@ TEST(FrameRateReadoutSetup, WithoutATextElementSaysSoAndSwitchesOff) {
     EXPECT_EQ(e->text, "");
     int complaints = 0;
     for (const GameEvent& ev : g->events())
-        if (ev.type == GameEvent::Type::Log && ev.text.find("needs a text element") != std::string::npos) ++complaints;
+        if (ev.type == GameEvent::Type::Log &&
+            ev.text.find("needs a text element") != std::string::npos)
+            ++complaints;
     EXPECT_EQ(complaints, 1);
 }
 

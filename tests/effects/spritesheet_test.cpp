@@ -16,7 +16,8 @@ constexpr Vec2 kSceneScale{1, 1};
 
 std::string sheetScene(const std::string& cls, const std::string& fields) {
     return R"({"entities": [{"name": "sheet", "textureOffset": [0.3, 0.4], "textureScale": [1, 1],
-               "behaviours": {")" + cls + R"(": )" + fields + "}}]}";
+               "behaviours": {")" +
+           cls + R"(": )" + fields + "}}]}";
 }
 
 void expectTexture(const Entity& e, Vec2 offset, Vec2 scale) {
@@ -47,14 +48,28 @@ TEST_P(AcmCells, ShowTheCellOfTheClockLeftToRightTopRowFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcmCells,
-    ::testing::Values(
-        ClockCase{"Cell7At074", R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})", 0.74f, {0.75f, 0}, {0.25f, 0.5f}},
-        ClockCase{"BackToCell0At081", R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})", 0.81f, {0, 0.5f}, {0.25f, 0.5f}},
-        ClockCase{"Cell5OnTheBottomRow", R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})", 0.55f, {0.25f, 0}, {0.25f, 0.5f}},
-        ClockCase{"DefaultStripCell12", "{}", 1.25f, {0.5f, 0}, {1.0f / 24, 1}},
-        ClockCase{"DefaultStripRepeatsAfter24Cells", "{}", 2.45f, {0, 0}, {1.0f / 24, 1}},
-        ClockCase{"ZeroCellsAcrossLeavesTheTexture", R"({"uvAnimationTileX": 0})", 0.74f, kSceneOffset, kSceneScale},
-        ClockCase{"ZeroCellsDownLeavesTheTexture", R"({"uvAnimationTileY": 0})", 0.74f, kSceneOffset, kSceneScale}),
+    ::testing::Values(ClockCase{"Cell7At074",
+                                R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})",
+                                0.74f,
+                                {0.75f, 0},
+                                {0.25f, 0.5f}},
+                      ClockCase{"BackToCell0At081",
+                                R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})",
+                                0.81f,
+                                {0, 0.5f},
+                                {0.25f, 0.5f}},
+                      ClockCase{"Cell5OnTheBottomRow",
+                                R"({"uvAnimationTileX": 4, "uvAnimationTileY": 2})",
+                                0.55f,
+                                {0.25f, 0},
+                                {0.25f, 0.5f}},
+                      ClockCase{"DefaultStripCell12", "{}", 1.25f, {0.5f, 0}, {1.0f / 24, 1}},
+                      ClockCase{
+                          "DefaultStripRepeatsAfter24Cells", "{}", 2.45f, {0, 0}, {1.0f / 24, 1}},
+                      ClockCase{"ZeroCellsAcrossLeavesTheTexture", R"({"uvAnimationTileX": 0})",
+                                0.74f, kSceneOffset, kSceneScale},
+                      ClockCase{"ZeroCellsDownLeavesTheTexture", R"({"uvAnimationTileY": 0})",
+                                0.74f, kSceneOffset, kSceneScale}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- tietudonghua: one cell per fireRate, at most one per frame
@@ -99,17 +114,52 @@ INSTANTIATE_TEST_SUITE_P(
         // at 4 frames per second it still steps only once a frame
         StepCase{"AtMostOneCellPerFrame", "{}", 0.25f, 3, true, 3, {0.75f, 0.75f}, kQuarter},
         StepCase{"RunWrapsAfterTotalCells", "{}", 0.25f, 4, true, 0, {0, 0.75f}, kQuarter},
-        StepCase{"RunStartsAtItsColumnAndRow", R"({"colNumber": 1, "rowNumber": 2})", k60, 1, true, 1,
-                 {0.5f, 0.25f}, kQuarter},
-        StepCase{"RunContinuesOnTheNextRow", R"({"colCount": 2, "totalCells": 8})", 0.25f, 3, true, 3,
-                 {0.5f, 0.5f}, {0.5f, 0.25f}},
-        StepCase{"OnceStaysBeforeTheSixthCell", R"({"once": true, "totalCells": 8})", 0.25f, 4, true, 4,
-                 {0, 0.5f}, kQuarter},
-        StepCase{"OnceGoesAtTheSixthCell", R"({"once": true, "totalCells": 8})", 0.25f, 5, false, 0, {}, {}},
-        StepCase{"OnceWithFourCellsLoopsForEver", R"({"once": true})", 0.25f, 40, true, 0, {0, 0.75f}, kQuarter},
-        StepCase{"ZeroColumnsLeavesTheTexture", R"({"colCount": 0})", 0.25f, 3, true, 0, kSceneOffset, kSceneScale},
-        StepCase{"ZeroRowsLeavesTheTexture", R"({"rowCount": 0})", 0.25f, 3, true, 0, kSceneOffset, kSceneScale},
-        StepCase{"ZeroCellsLeavesTheTexture", R"({"totalCells": 0})", 0.25f, 3, true, 0, kSceneOffset, kSceneScale}),
+        StepCase{"RunStartsAtItsColumnAndRow",
+                 R"({"colNumber": 1, "rowNumber": 2})",
+                 k60,
+                 1,
+                 true,
+                 1,
+                 {0.5f, 0.25f},
+                 kQuarter},
+        StepCase{"RunContinuesOnTheNextRow",
+                 R"({"colCount": 2, "totalCells": 8})",
+                 0.25f,
+                 3,
+                 true,
+                 3,
+                 {0.5f, 0.5f},
+                 {0.5f, 0.25f}},
+        StepCase{"OnceStaysBeforeTheSixthCell",
+                 R"({"once": true, "totalCells": 8})",
+                 0.25f,
+                 4,
+                 true,
+                 4,
+                 {0, 0.5f},
+                 kQuarter},
+        StepCase{"OnceGoesAtTheSixthCell",
+                 R"({"once": true, "totalCells": 8})",
+                 0.25f,
+                 5,
+                 false,
+                 0,
+                 {},
+                 {}},
+        StepCase{"OnceWithFourCellsLoopsForEver",
+                 R"({"once": true})",
+                 0.25f,
+                 40,
+                 true,
+                 0,
+                 {0, 0.75f},
+                 kQuarter},
+        StepCase{"ZeroColumnsLeavesTheTexture", R"({"colCount": 0})", 0.25f, 3, true, 0,
+                 kSceneOffset, kSceneScale},
+        StepCase{"ZeroRowsLeavesTheTexture", R"({"rowCount": 0})", 0.25f, 3, true, 0, kSceneOffset,
+                 kSceneScale},
+        StepCase{"ZeroCellsLeavesTheTexture", R"({"totalCells": 0})", 0.25f, 3, true, 0,
+                 kSceneOffset, kSceneScale}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

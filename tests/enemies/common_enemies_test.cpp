@@ -26,17 +26,29 @@ TEST_P(TimedFire, FirstShotAtOnceThenTheStartingRateThenTheRepeat) {
     g.run(60 * 8);
     const auto frames = spawnFrames(g, "shot");
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front(), 1u) << "nextFire starts at 0: the first shot leaves on the first frame";
+    EXPECT_EQ(frames.front(), 1u)
+        << "nextFire starts at 0: the first shot leaves on the first frame";
     expectGaps(gapsOf(frames, kDt), c.gaps, kDt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimedFire,
-    ::testing::Values(
-        FireCase{"Moster12Default", "moster12Script", R"({"monsterSpeed": 0, "bullet": "@shot"})", {1, 1, 1, 1}},
-        FireCase{"Moster12StartingRate", "moster12Script", R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 3})", {3, 1, 1}},
-        FireCase{"Moster15StartingRate", "moster15Script", R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 2})", {2, 1, 1}},
-        FireCase{"SifangguaipaoKeepsItsRate", "sifangguaipao", R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 2})", {2, 2, 2}}),
+    ::testing::Values(FireCase{"Moster12Default",
+                               "moster12Script",
+                               R"({"monsterSpeed": 0, "bullet": "@shot"})",
+                               {1, 1, 1, 1}},
+                      FireCase{"Moster12StartingRate",
+                               "moster12Script",
+                               R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 3})",
+                               {3, 1, 1}},
+                      FireCase{"Moster15StartingRate",
+                               "moster15Script",
+                               R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 2})",
+                               {2, 1, 1}},
+                      FireCase{"SifangguaipaoKeepsItsRate",
+                               "sifangguaipao",
+                               R"({"monsterSpeed": 0, "bullet": "@shot", "fireRate": 2})",
+                               {2, 2, 2}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Gunners fire only once at or below 17.7; the first shot comes in the first frame down there.
@@ -56,11 +68,13 @@ TEST_P(FireZone, OpensInTheFirstFrameAtOrBelowItsHeight) {
     EXPECT_EQ(frames[0], static_cast<std::uint64_t>(firstLow));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FireZone, ::testing::Values("moster12Script", "moster15Script", "sifangguaipao"));
+INSTANTIATE_TEST_SUITE_P(Cases, FireZone,
+                         ::testing::Values("moster12Script", "moster15Script", "sifangguaipao"));
 
 TEST(Moster15Script, SlowsToSevenOnItsFirstShot) {
     TestGame g(gameRegistry());
-    g.load(enemyScene(enemyAt("moster15Script", R"({"monsterSpeed": 30, "bullet": "@shot"})", 0, 18.0f)));
+    g.load(enemyScene(
+        enemyAt("moster15Script", R"({"monsterSpeed": 30, "bullet": "@shot"})", 0, 18.0f)));
     g.run(1);  // 18 - 0.5: in the zone, fires
     EXPECT_EQ(g.find("e")->get<moster15Script>()->monsterSpeed, 7);
     EXPECT_FLOAT_EQ(g.find("e")->y(), 17.5f);
@@ -80,7 +94,8 @@ class HeightTrigger : public ::testing::TestWithParam<TriggerCase> {};
 TEST_P(HeightTrigger, ChangesSpeedOnceAtOrBelowItsHeight) {
     const TriggerCase& c = GetParam();
     TestGame g(gameRegistry());
-    g.load(enemyScene(enemyAt(c.cls, R"({"monsterSpeed": )" + std::to_string(c.speed) + "}", 0, c.startY)));
+    g.load(enemyScene(
+        enemyAt(c.cls, R"({"monsterSpeed": )" + std::to_string(c.speed) + "}", 0, c.startY)));
     g.run(c.frames);
     ASSERT_NE(g.find("e"), nullptr);
     EXPECT_NEAR(g.find("e")->y(), c.expectY, 1e-3f);
@@ -122,7 +137,8 @@ TEST(Moster5Script, SharedPoolKillsEveryOneInTheSameFrame) {
 TEST(Moster5Script, LaterOnesDieOnTheirFirstFrameWhileThePoolIsSpent) {
     TestGame g(gameRegistry());
     g->bb.moster5Script.hp = -1;  // a previous one already died this run
-    g.load(enemyScene(enemyAt("moster5Script", R"({"bullet": "@shot", "monsterSpeed": 5})", 0, 25)));
+    g.load(
+        enemyScene(enemyAt("moster5Script", R"({"bullet": "@shot", "monsterSpeed": 5})", 0, 25)));
     g.run(1);
     EXPECT_EQ(g.find("e"), nullptr);
     EXPECT_EQ(spawnCount(g, "shot"), 1);
@@ -150,7 +166,8 @@ TEST_P(Monster4Escape, GettingPastTheFighterCostsAHitPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Monster4Escape,
-                         ::testing::Values(EscapeCase{-19.85f, 0, false}, EscapeCase{-19.95f, -1, true}));
+                         ::testing::Values(EscapeCase{-19.85f, 0, false},
+                                           EscapeCase{-19.95f, -1, true}));
 
 TEST(Moster13Script, KeepsTheStraightTurretsSwitchedOnWhileLow) {
     TestGame g(gameRegistry());

@@ -32,7 +32,8 @@ inline std::string enemyScene(const std::string& entities) {
 
 // One entity "e" (unless named otherwise) carrying behaviour `cls` with the given field JSON.
 inline std::string enemyAt(std::string_view cls, std::string_view fieldsJson, float x, float y,
-                           float rotZ = 0, std::string_view name = "e", std::string_view tag = "enemy") {
+                           float rotZ = 0, std::string_view name = "e",
+                           std::string_view tag = "enemy") {
     std::ostringstream o;
     o.precision(9);  // floats survive the round trip through the scene text
     o << R"({"name": ")" << name << R"(", "tag": ")" << tag << R"(", "pos": [)" << x << ", " << y
@@ -70,7 +71,8 @@ inline std::vector<float> gapsOf(const std::vector<std::uint64_t>& frames, float
 
 // A shot due `gap` seconds after the last comes in the first frame whose clock is strictly past
 // that time: between `gap` and one frame later.
-inline void expectGaps(const std::vector<float>& measured, const std::vector<float>& expected, float dt) {
+inline void expectGaps(const std::vector<float>& measured, const std::vector<float>& expected,
+                       float dt) {
     ASSERT_GE(measured.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_GE(measured[i], expected[i] - 1e-4f) << "gap " << i;

@@ -45,7 +45,8 @@ std::vector<int> weave(TestGame& g, int frames, float dt) {
 TEST(Weavers, Monster21RunsAnEvenTriangleWave) {
     TestGame g(gameRegistry());
     g.load(enemyScene(enemyAt("Monster21Script", R"({"monsterSpeed": 0})", 0, 10)));
-    const auto expected = concat({range(1, 15), range(14, -15), {-15}, range(-14, 15), range(14, 10)});
+    const auto expected =
+        concat({range(1, 15), range(14, -15), {-15}, range(-14, 15), range(14, 10)});
     EXPECT_EQ(weave<Monster21Script>(g, static_cast<int>(expected.size()), 0.04f), expected);
 }
 
@@ -60,7 +61,8 @@ TEST(Weavers, Monster21MovesSidewaysByItsSpeed) {
 TEST(Weavers, MosterBulltepreSSwingsSlowlyAndSnapsBack) {
     TestGame g(gameRegistry());
     g.load(enemyScene(enemyAt("mosterBulltepreS", R"({"monsterSpeed": 0})", 0, 10)));
-    const auto expected = concat({range(1, 20), {15, 10, 5, 0, -5, -10, -15, -20}, {-20}, range(-19, 20), {15}});
+    const auto expected =
+        concat({range(1, 20), {15, 10, 5, 0, -5, -10, -15, -20}, {-20}, range(-19, 20), {15}});
     EXPECT_EQ(weave<mosterBulltepreS>(g, static_cast<int>(expected.size()), 0.035f), expected);
 }
 
@@ -95,16 +97,14 @@ TEST_P(WeaverBounds, RemovedOutsideItsBounds) {
     EXPECT_EQ(g.find("e") == nullptr, c.removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WeaverBounds,
-                         ::testing::Values(BoundCase{"mosterBulltepreS", 0, 29.9f, false},
-                                           BoundCase{"mosterBulltepreS", 0, 30, true},
-                                           BoundCase{"mosterBulltepreS", 30.1f, 0, true},  // its first tick moves it 1/60 toward -x
-                                           BoundCase{"mosterBulltepreS", -30, 0, true},
-                                           BoundCase{"mosterBulltepreS", 0, -20, true},
-                                           BoundCase{"Monster21Script", 0, 40, false},
-                                           BoundCase{"Monster21Script", 0, -20, true},
-                                           BoundCase{"sifangguai", 0, -29.9f, false},
-                                           BoundCase{"sifangguai", 0, -30, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeaverBounds,
+    ::testing::Values(
+        BoundCase{"mosterBulltepreS", 0, 29.9f, false}, BoundCase{"mosterBulltepreS", 0, 30, true},
+        BoundCase{"mosterBulltepreS", 30.1f, 0, true},  // its first tick moves it 1/60 toward -x
+        BoundCase{"mosterBulltepreS", -30, 0, true}, BoundCase{"mosterBulltepreS", 0, -20, true},
+        BoundCase{"Monster21Script", 0, 40, false}, BoundCase{"Monster21Script", 0, -20, true},
+        BoundCase{"sifangguai", 0, -29.9f, false}, BoundCase{"sifangguai", 0, -30, true}));
 
 // zabing1L curves out toward -x, zabing1R toward +x; from y = 1 down the heading is fixed.
 struct DiverCase {
@@ -147,7 +147,8 @@ TEST_P(CurvingDivers, TurnBetween15And1ThenFlyStraightOut) {
     EXPECT_GT(lastX * c.side, 25.0f) << "it left through its own side";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CurvingDivers, ::testing::Values(DiverCase{"zabing1L", -1}, DiverCase{"zabing1R", 1}),
+INSTANTIATE_TEST_SUITE_P(Cases, CurvingDivers,
+                         ::testing::Values(DiverCase{"zabing1L", -1}, DiverCase{"zabing1R", 1}),
                          [](const auto& info) { return std::string(info.param.cls); });
 
 struct SwerveCase {
@@ -162,9 +163,10 @@ class Zabing4Swerve : public ::testing::TestWithParam<SwerveCase> {};
 TEST_P(Zabing4Swerve, SpeedIsTruncatedTowardZeroOnEachTick) {
     const SwerveCase& c = GetParam();
     TestGame g(gameRegistry());
-    g.load(enemyScene(enemyAt("zabing4", R"({"monsterSpeed": )" + std::to_string(c.speed) +
-                                             R"(, "i": )" + std::to_string(c.i) + "}",
-                              0, 10)));
+    g.load(enemyScene(enemyAt(
+        "zabing4",
+        R"({"monsterSpeed": )" + std::to_string(c.speed) + R"(, "i": )" + std::to_string(c.i) + "}",
+        0, 10)));
     std::vector<int> seen;
     for (std::size_t k = 0; k < c.speeds.size(); ++k) {
         g.run(1, 0.5f);  // longer than the 0.4 s tick: one tick a frame
@@ -176,7 +178,8 @@ TEST_P(Zabing4Swerve, SpeedIsTruncatedTowardZeroOnEachTick) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Zabing4Swerve,
                          ::testing::Values(SwerveCase{"Whole", 10, 0, {9, 7, 4, 0, -5, -11}},
-                                           SwerveCase{"Fractional", 10, -0.5f, {9, 7, 4, 0, -4, -9}}),
+                                           SwerveCase{
+                                               "Fractional", 10, -0.5f, {9, 7, 4, 0, -4, -9}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Zabing4, ClimbsOutThroughTheTop) {
@@ -230,8 +233,9 @@ TEST_P(Moster14Aim, ClampsThenStepsAlongTheEdge) {
     const AimCase& c = GetParam();
     TestGame g(gameRegistry());
     g->bb.moster14Script = {c.mbx, c.mby};
-    g.load(enemyScene(enemyAt("moster14Script", R"({"monsterSpeed": 0, "bullet": "@shot", "bulletpre": )" +
-                                                    std::to_string(c.bulletpre) + "}",
+    g.load(enemyScene(enemyAt("moster14Script",
+                              R"({"monsterSpeed": 0, "bullet": "@shot", "bulletpre": )" +
+                                  std::to_string(c.bulletpre) + "}",
                               0, 10)));
     g.run(1);
     EXPECT_EQ(spawnCount(g, "shot"), 1);
@@ -251,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Moster14Script, AimPointRunsRoundTheBorderCounterClockwise) {
     TestGame g(gameRegistry());
-    g.load(enemyScene(enemyAt("moster14Script", R"({"monsterSpeed": 0, "bullet": "@shot"})", 0, 10)));
+    g.load(
+        enemyScene(enemyAt("moster14Script", R"({"monsterSpeed": 0, "bullet": "@shot"})", 0, 10)));
     auto* m = g.find("e")->get<moster14Script>();
     std::vector<int> edges{0};
     int lastExcursion = m->excursion;
@@ -259,10 +264,12 @@ TEST(Moster14Script, AimPointRunsRoundTheBorderCounterClockwise) {
     for (int f = 0; f < 1200; ++f) {
         const int pre = m->bulletpre;
         g.run(1);
-        if (m->bulletpre == 0 && edges.size() == 1 && g->bb.moster14Script.mby == -16.0f) sawFirstLapRow = true;
+        if (m->bulletpre == 0 && edges.size() == 1 && g->bb.moster14Script.mby == -16.0f)
+            sawFirstLapRow = true;
         if (m->bulletpre != pre) edges.push_back(m->bulletpre);
         if (m->bulletpre == 3) {
-            EXPECT_EQ(m->excursion, lastExcursion == 15 ? 1 : lastExcursion + 1) << "grows every frame on the left";
+            EXPECT_EQ(m->excursion, lastExcursion == 15 ? 1 : lastExcursion + 1)
+                << "grows every frame on the left";
         }
         EXPECT_GE(m->excursion, 1);
         EXPECT_LE(m->excursion, 15);

@@ -17,11 +17,11 @@ struct HeadingCase {
     const char* label;
     const char* cls;
     Vec2 shot;
-    Vec2 fighter;     // playerScript
-    Vec2 second;      // playerScript_two
+    Vec2 fighter;  // playerScript
+    Vec2 second;   // playerScript_two
     int talvon;
-    Vec2 aim;         // both gunners' aim points
-    double heading;   // radians
+    Vec2 aim;        // both gunners' aim points
+    double heading;  // radians
     int speed;
     bool storesAngle;
 };
@@ -78,25 +78,77 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"LevelFighterLeft", "mbScriptdemo", {5, 0}, {0, 0}, {}, 0, {}, kPi, 20, true},
         HeadingCase{"LevelFighterRight", "mbScriptdemo", {-5, 0}, {0, 0}, {}, 0, {}, 0, 20, true},
         // exactly above: straight down
-        HeadingCase{"DirectlyAbove", "mbScriptdemo", {0, 10}, {0, 0}, {}, 0, {}, 1.5 * kPi, 20, true},
-        HeadingCase{"FighterAbove", "mbScriptdemo", {0, -5}, {0, 5}, {}, 0, {}, 0.5 * kPi, 20, true},
+        HeadingCase{
+            "DirectlyAbove", "mbScriptdemo", {0, 10}, {0, 0}, {}, 0, {}, 1.5 * kPi, 20, true},
+        HeadingCase{
+            "FighterAbove", "mbScriptdemo", {0, -5}, {0, 5}, {}, 0, {}, 0.5 * kPi, 20, true},
         // origin on the fighter: +1e-7 on both axes, 45 degrees
-        HeadingCase{"CoincidingOrigin", "mbScriptdemo", {2, 3}, {2, 3}, {}, 0, {}, 0.25 * kPi, 20, true},
+        HeadingCase{
+            "CoincidingOrigin", "mbScriptdemo", {2, 3}, {2, 3}, {}, 0, {}, 0.25 * kPi, 20, true},
         // the four quadrants
         HeadingCase{"UpRight", "mbScriptdemo", {0, 0}, {3, 4}, {}, 0, {}, kAtan43, 20, true},
         HeadingCase{"UpLeft", "mbScriptdemo", {0, 0}, {-3, 4}, {}, 0, {}, kPi - kAtan43, 20, true},
-        HeadingCase{"DownLeft", "mbScriptdemo", {0, 0}, {-3, -4}, {}, 0, {}, kPi + kAtan43, 20, true},
-        HeadingCase{"DownRight", "mbScriptdemo", {0, 0}, {3, -4}, {}, 0, {}, 2 * kPi - kAtan43, 20, true},
+        HeadingCase{
+            "DownLeft", "mbScriptdemo", {0, 0}, {-3, -4}, {}, 0, {}, kPi + kAtan43, 20, true},
+        HeadingCase{
+            "DownRight", "mbScriptdemo", {0, 0}, {3, -4}, {}, 0, {}, 2 * kPi - kAtan43, 20, true},
         // a wingman form flying: the second form's position is the target
-        HeadingCase{"SecondForm", "mbScriptdemo", {0, 0}, {-3, -4}, {3, 4}, 1, {}, kAtan43, 20, true},
-        HeadingCase{"FastSecondForm", "mbScriptdemofast", {0, 0}, {-3, -4}, {3, 4}, 2, {}, kAtan43, 40, true},
-        HeadingCase{"FastStandard", "mbScriptdemofast", {0, 0}, {3, -4}, {-3, 4}, 0, {}, 2 * kPi - kAtan43, 40, true},
+        HeadingCase{
+            "SecondForm", "mbScriptdemo", {0, 0}, {-3, -4}, {3, 4}, 1, {}, kAtan43, 20, true},
+        HeadingCase{"FastSecondForm",
+                    "mbScriptdemofast",
+                    {0, 0},
+                    {-3, -4},
+                    {3, 4},
+                    2,
+                    {},
+                    kAtan43,
+                    40,
+                    true},
+        HeadingCase{"FastStandard",
+                    "mbScriptdemofast",
+                    {0, 0},
+                    {3, -4},
+                    {-3, 4},
+                    0,
+                    {},
+                    2 * kPi - kAtan43,
+                    40,
+                    true},
         // measured from 3 right and 3 above itself, and only the standard form
-        HeadingCase{"OffsetOrigin", "mbScriptdemo3", {0, 0}, {0, 0}, {9, 9}, 1, {}, 1.25 * kPi, 20, false},
-        HeadingCase{"OffsetOriginOnFighter", "mbScriptdemo3", {-3, -3}, {0, 0}, {}, 0, {}, 0.25 * kPi, 20, false},
+        HeadingCase{
+            "OffsetOrigin", "mbScriptdemo3", {0, 0}, {0, 0}, {9, 9}, 1, {}, 1.25 * kPi, 20, false},
+        HeadingCase{"OffsetOriginOnFighter",
+                    "mbScriptdemo3",
+                    {-3, -3},
+                    {0, 0},
+                    {},
+                    0,
+                    {},
+                    0.25 * kPi,
+                    20,
+                    false},
         // the gunners' aim points
-        HeadingCase{"Moster14AimPoint", "mbScriptdemo14", {0, 10}, {-50, 50}, {}, 0, {10, 0}, 1.75 * kPi, 35, true},
-        HeadingCase{"MosterTest1AimPoint", "mbScriptdemo2", {0, 3}, {50, 50}, {}, 0, {-10, -7}, 1.25 * kPi, 35, true}),
+        HeadingCase{"Moster14AimPoint",
+                    "mbScriptdemo14",
+                    {0, 10},
+                    {-50, 50},
+                    {},
+                    0,
+                    {10, 0},
+                    1.75 * kPi,
+                    35,
+                    true},
+        HeadingCase{"MosterTest1AimPoint",
+                    "mbScriptdemo2",
+                    {0, 3},
+                    {50, 50},
+                    {},
+                    0,
+                    {-10, -7},
+                    1.25 * kPi,
+                    35,
+                    true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(AimedShots, EachShotOfAClassUsesItsOwnOrigin) {
@@ -154,24 +206,27 @@ TEST_P(ShotBounds, RemovedOnceOutsideItsBounds) {
     g->bb.mbScript.bulletSpeed = 0;
     g->bb.mbScriptdemo.bulletSpeed = 0;
     g->bb.mbScriptdemoangle.bulletSpeed = 0;
-    g.load(enemyScene(enemyAt(c.cls, std::string(c.cls) == "mbFastScript" ? R"({"bulletSpeed": 0})" : "{}", c.x, c.y)));
+    g.load(enemyScene(enemyAt(
+        c.cls, std::string(c.cls) == "mbFastScript" ? R"({"bulletSpeed": 0})" : "{}", c.x, c.y)));
     g.run(1);
     EXPECT_EQ(g.find("e") == nullptr, c.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShotBounds,
-    ::testing::Values(ShotBoundCase{"mbFastScript", 0, 29.9f, false}, ShotBoundCase{"mbFastScript", 0, 30, true},
-                      ShotBoundCase{"mbFastScript", 0, -19.9f, false}, ShotBoundCase{"mbFastScript", 0, -20, true},
-                      ShotBoundCase{"mbFastScript", 29.9f, 0, false}, ShotBoundCase{"mbFastScript", 30, 0, true},
-                      ShotBoundCase{"mbFastScript", -30, 0, true}, ShotBoundCase{"mbScript", 0, 30, true},
-                      ShotBoundCase{"mbScript", -29.9f, 29.9f, false},
-                      ShotBoundCase{"mbScriptdemo", 0, 19.9f, false}, ShotBoundCase{"mbScriptdemo", 0, 20, true},
-                      ShotBoundCase{"mbScriptdemo", 0, -20, true}, ShotBoundCase{"mbScriptdemo", 30, 0, true},
-                      ShotBoundCase{"mbScriptdemo", -29.9f, 0, false},
-                      ShotBoundCase{"mbScriptdemoangle", 0, 20, true}, ShotBoundCase{"mbScriptdemoangle", 0, -20, true},
-                      ShotBoundCase{"mbScriptdemoangle", 1000, 0, false},
-                      ShotBoundCase{"mbScriptdemoangle", -1000, 19.9f, false}));
+    ::testing::Values(
+        ShotBoundCase{"mbFastScript", 0, 29.9f, false}, ShotBoundCase{"mbFastScript", 0, 30, true},
+        ShotBoundCase{"mbFastScript", 0, -19.9f, false},
+        ShotBoundCase{"mbFastScript", 0, -20, true}, ShotBoundCase{"mbFastScript", 29.9f, 0, false},
+        ShotBoundCase{"mbFastScript", 30, 0, true}, ShotBoundCase{"mbFastScript", -30, 0, true},
+        ShotBoundCase{"mbScript", 0, 30, true}, ShotBoundCase{"mbScript", -29.9f, 29.9f, false},
+        ShotBoundCase{"mbScriptdemo", 0, 19.9f, false}, ShotBoundCase{"mbScriptdemo", 0, 20, true},
+        ShotBoundCase{"mbScriptdemo", 0, -20, true}, ShotBoundCase{"mbScriptdemo", 30, 0, true},
+        ShotBoundCase{"mbScriptdemo", -29.9f, 0, false},
+        ShotBoundCase{"mbScriptdemoangle", 0, 20, true},
+        ShotBoundCase{"mbScriptdemoangle", 0, -20, true},
+        ShotBoundCase{"mbScriptdemoangle", 1000, 0, false},
+        ShotBoundCase{"mbScriptdemoangle", -1000, 19.9f, false}));
 
 TEST(FixedHeadingShot, DriftsUpAndRightWithItsDefaultAngles) {
     TestGame g(gameRegistry());
@@ -204,12 +259,13 @@ TEST_P(ShotsAndShields, OnlyTheFourReactToAShield) {
     EXPECT_EQ(g->bb.config.hp, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShotsAndShields,
-                         ::testing::Values(ShieldCase{"mbScript", true}, ShieldCase{"mbFastScript", true},
-                                           ShieldCase{"mbScriptdemo", true}, ShieldCase{"mbScriptdemofast", true},
-                                           ShieldCase{"mbScriptdemo3", false}, ShieldCase{"mbScriptdemo14", false},
-                                           ShieldCase{"mbScriptdemo2", false}, ShieldCase{"mbScriptdemoangle", false}),
-                         [](const auto& info) { return std::string(info.param.cls); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShotsAndShields,
+    ::testing::Values(ShieldCase{"mbScript", true}, ShieldCase{"mbFastScript", true},
+                      ShieldCase{"mbScriptdemo", true}, ShieldCase{"mbScriptdemofast", true},
+                      ShieldCase{"mbScriptdemo3", false}, ShieldCase{"mbScriptdemo14", false},
+                      ShieldCase{"mbScriptdemo2", false}, ShieldCase{"mbScriptdemoangle", false}),
+    [](const auto& info) { return std::string(info.param.cls); });
 
 }  // namespace
 }  // namespace tv::test

@@ -1,10 +1,11 @@
 // The turrets: each switched class's rhythm, height limit and switch, the turning turret, and
 // the two emplacements.
+#include "enemies/turrets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "enemies/turrets.h"
 #include "enemy_test_support.h"
 
 namespace tv::test {
@@ -63,23 +64,40 @@ std::vector<float> every(float s, int n) { return std::vector<float>(n, s); }
 INSTANTIATE_TEST_SUITE_P(
     Cases, TurretRhythm,
     ::testing::Values(
-        RhythmCase{"boss1paotong", &Blackboard::boss1paotong, 17.7f, {0.2f, 0.2f, 0.2f, 3, 0.2f, 0.2f, 0.2f, 3, 0.2f}},
+        RhythmCase{"boss1paotong",
+                   &Blackboard::boss1paotong,
+                   17.7f,
+                   {0.2f, 0.2f, 0.2f, 3, 0.2f, 0.2f, 0.2f, 3, 0.2f}},
         RhythmCase{"boss1paotonggenzong", &Blackboard::boss1paotonggenzong, 17.7f, every(1.5f, 4)},
         RhythmCase{"bossfpaotong", &Blackboard::bossfpaotong, 25, every(0.2f, 20)},
         RhythmCase{"bossfpaotonggenzong", &Blackboard::bossfpaotonggenzong, 20, every(1.5f, 4)},
         RhythmCase{"bossfpaotonggenzong2", &Blackboard::bossfpaotonggenzong2, 20, every(1.5f, 4)},
-        RhythmCase{"j2bpaotong", &Blackboard::j2bpaotong, 17.7f,
+        RhythmCase{"j2bpaotong",
+                   &Blackboard::j2bpaotong,
+                   17.7f,
                    {0.2f, 0.2f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f, 0.2f, 1, 0.2f}},
-        RhythmCase{"j2paotong", &Blackboard::j2paotong, 17.7f, {0.2f, 0.2f, 1, 0.2f, 0.2f, 1, 0.2f}},
+        RhythmCase{
+            "j2paotong", &Blackboard::j2paotong, 17.7f, {0.2f, 0.2f, 1, 0.2f, 0.2f, 1, 0.2f}},
         RhythmCase{"j3bpaotong", &Blackboard::j3bpaotong, 17.7f, every(0.2f, 20)},
         RhythmCase{"paotong2b", &Blackboard::paotong2b, 17.7f, every(1, 6)},
         RhythmCase{"paotongzhixian", &Blackboard::paotongzhixian, 17.7f, every(1, 6)},
-        RhythmCase{"paotongzhixian3", &Blackboard::paotongzhixian3, 17.7f,
+        RhythmCase{"paotongzhixian3",
+                   &Blackboard::paotongzhixian3,
+                   17.7f,
                    {0.2f, 0.2f, 0.2f, 0.2f, 2, 0.2f, 0.2f, 0.2f, 0.2f, 2, 0.2f}},
-        RhythmCase{"paotongzhixian4", &Blackboard::paotongzhixian4, 17.7f,
-                   {0.2f, 0.2f, 0.2f, 0.2f, 0.15f, 0.05f, 0.05f, 0.05f, 0.05f, 0.15f, 0.05f, 0.05f, 0.05f, 0.05f, 0.15f}},
-        RhythmCase{"paotongzhixian5", &Blackboard::paotongzhixian5, 17.7f, {0.5f, 0.5f, 0.5f, 0.5f, 2, 0.5f, 0.5f}},
-        RhythmCase{"paotongzhixian6", &Blackboard::paotongzhixian6, 17.7f, {0.5f, 0.5f, 0.5f, 0.5f, 2, 0.5f, 0.5f}},
+        RhythmCase{"paotongzhixian4",
+                   &Blackboard::paotongzhixian4,
+                   17.7f,
+                   {0.2f, 0.2f, 0.2f, 0.2f, 0.15f, 0.05f, 0.05f, 0.05f, 0.05f, 0.15f, 0.05f, 0.05f,
+                    0.05f, 0.05f, 0.15f}},
+        RhythmCase{"paotongzhixian5",
+                   &Blackboard::paotongzhixian5,
+                   17.7f,
+                   {0.5f, 0.5f, 0.5f, 0.5f, 2, 0.5f, 0.5f}},
+        RhythmCase{"paotongzhixian6",
+                   &Blackboard::paotongzhixian6,
+                   17.7f,
+                   {0.5f, 0.5f, 0.5f, 0.5f, 2, 0.5f, 0.5f}},
         RhythmCase{"ptS", &Blackboard::ptS, 17.7f, every(0.4f, 10)},
         RhythmCase{"ptshitou", &Blackboard::ptshitou, 17.7f, every(0.5f, 10)}),
     [](const auto& info) { return std::string(info.param.cls); });
@@ -132,7 +150,8 @@ TEST_P(OneShotPerFrame, NeverMoreThanOneShotAFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneShotPerFrame,
-                         ::testing::Values(OncePerFrameCase{"0.05", 1.0f / 15.0f}, OncePerFrameCase{"0.001", kDt}));
+                         ::testing::Values(OncePerFrameCase{"0.05", 1.0f / 15.0f},
+                                           OncePerFrameCase{"0.001", kDt}));
 
 // j3bpaotong's turning rate by height (degrees per second).
 struct TurnCase {
@@ -209,7 +228,8 @@ TEST(Paolp, RidesTheSharedSpeed) {
 
 TEST(Paolp35, CrossingItsScreenHeightTakesBothSpeeds) {
     TestGame g(gameRegistry());
-    g.load(enemyScene(enemyAt("paolp35", R"({"baozha": "@boom", "screen": 10, "dis": 0})", 0, 10.1f)));
+    g.load(
+        enemyScene(enemyAt("paolp35", R"({"baozha": "@boom", "screen": 10, "dis": 0})", 0, 10.1f)));
     g.run(1);
     EXPECT_NEAR(g.find("e")->y(), 10.1f - 10 * kDt - 35 * kDt, 1e-4f);
     g->bb.paolp35.outSpeed = 35;  // no effect below the screen height

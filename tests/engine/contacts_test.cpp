@@ -92,7 +92,8 @@ struct Rng {
 // the field. Filters are either random bits (many distinct combinations) or a game's few layers.
 std::vector<Volume> mixedScene(std::size_t count, Rng& rng, bool fewLayers) {
     // group, mask: player shot, enemy shot, player, enemy, terrain
-    const std::uint32_t layers[5][2] = {{1, 8 | 16}, {2, 4 | 16}, {4, 2 | 8}, {8, 1 | 4}, {16, 1 | 2}};
+    const std::uint32_t layers[5][2] = {
+        {1, 8 | 16}, {2, 4 | 16}, {4, 2 | 8}, {8, 1 | 4}, {16, 1 | 2}};
     std::vector<Volume> vs;
     for (std::size_t k = 0; k < count; ++k) {
         const float x = rng.uniform(-30, 30), y = rng.uniform(-25, 25);
@@ -139,8 +140,9 @@ TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
         Rng rng(seed);
         std::vector<Volume> vs = mixedScene(count, rng, fewLayers);
         for (int frame = 0; frame < 2; ++frame) {
-            SCOPED_TRACE(testing::Message() << count << " volumes, seed " << seed << (fewLayers ? ", layers" : "")
-                                            << ", frame " << frame);
+            SCOPED_TRACE(testing::Message()
+                         << count << " volumes, seed " << seed << (fewLayers ? ", layers" : "")
+                         << ", frame " << frame);
             finder.findPairs(vs, found);
             const Pairs expected = allPairs(vs);
             EXPECT_GT(expected.size(), count / 4);  // the scene really has contacts to find
@@ -154,7 +156,8 @@ TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
 TEST(ContactFinder, LongWallReachesAFarShot) {
     Rng rng(5);
     std::vector<Volume> vs;
-    for (int k = 0; k < 2000; ++k) vs.push_back(circle(rng.uniform(-10, 10), rng.uniform(-10, 10), 0.2f));
+    for (int k = 0; k < 2000; ++k)
+        vs.push_back(circle(rng.uniform(-10, 10), rng.uniform(-10, 10), 0.2f));
     vs.push_back(circle(99.5f, 298.5f, 0.2f));
     // From (0, 0) to (100, 300).
     Volume wall = box(50, 150, 158.1f, 0.5f);
@@ -195,10 +198,12 @@ TEST(ContactFinder, TiersFoundFromBothSidesStayInOrder) {
     for (int k = 0; k < 1500; ++k) {
         const float x = rng.uniform(-15, 15), y = rng.uniform(-15, 15);
         const std::uint32_t roll = rng.below(10);
-        Volume v = roll < 6   ? circle(x, y, rng.uniform(0.1f, 0.3f))
-                   : roll < 8 ? (rng.below(2) ? circle(x, y, rng.uniform(0.8f, 1.5f))
-                                              : box(x, y, rng.uniform(0.5f, 1.2f), rng.uniform(0.5f, 1.2f), rng.uniform(0, 90)))
-                              : box(x, y, rng.uniform(3, 8), rng.uniform(0.5f, 2), rng.uniform(0, 180));
+        Volume v = roll < 6 ? circle(x, y, rng.uniform(0.1f, 0.3f))
+                   : roll < 8
+                       ? (rng.below(2) ? circle(x, y, rng.uniform(0.8f, 1.5f))
+                                       : box(x, y, rng.uniform(0.5f, 1.2f), rng.uniform(0.5f, 1.2f),
+                                             rng.uniform(0, 90)))
+                       : box(x, y, rng.uniform(3, 8), rng.uniform(0.5f, 2), rng.uniform(0, 180));
         v.group = roll < 6 ? 1 : roll < 8 ? 2 : 4;
         v.mask = roll < 6 ? 1 | 2 | 4 : roll < 8 ? 1 | 4 : 1 | 2;
         vs.push_back(v);
@@ -229,11 +234,11 @@ TEST(ContactFinder, NonFiniteAndFarOutVolumes) {
     Volume badRotation = box(0, 0, 1, 1);
     badRotation.cosA = nan;
     const std::vector<Volume> vs = {
-        circle(0, 0, 1),         circle(0.5f, 0, 1),     // 0-1 overlap
-        circle(nan, 0, 1),       circle(0, 0, inf),      badRotation, circle(0, 0, 0),
-        circle(1e30f, 0, 1),     circle(1e30f, 0.5f, 1),  // 6-7 overlap far out
+        circle(0, 0, 1),         circle(0.5f, 0, 1),  // 0-1 overlap
+        circle(nan, 0, 1),       circle(0, 0, inf),        badRotation, circle(0, 0, 0),
+        circle(1e30f, 0, 1),     circle(1e30f, 0.5f, 1),    // 6-7 overlap far out
         circle(0, 1000, 0.5f),   circle(0.2f, 1000, 0.5f),  // 8-9 overlap
-        box(0, 0, 1e30f, 1e30f),  // covers all finite ones
+        box(0, 0, 1e30f, 1e30f),                            // covers all finite ones
     };
     for (std::size_t bad = 2; bad <= 5; ++bad) {
         EXPECT_FALSE(overlaps(vs[bad], vs[0])) << bad;
@@ -242,8 +247,9 @@ TEST(ContactFinder, NonFiniteAndFarOutVolumes) {
     ContactFinder finder;
     Pairs found = {{7, 7}};  // stale content must go
     finder.findPairs(vs, found);
-    EXPECT_EQ(found, (Pairs{{0, 1}, {0, 10}, {1, 10}, {6, 7}, {6, 10}, {7, 10}, {8, 9}, {8, 10},
-                            {9, 10}}));
+    EXPECT_EQ(
+        found,
+        (Pairs{{0, 1}, {0, 10}, {1, 10}, {6, 7}, {6, 10}, {7, 10}, {8, 9}, {8, 10}, {9, 10}}));
     EXPECT_EQ(found, allPairs(vs));
 
     finder.findPairs(std::vector<Volume>(1, circle(0, 0, 1)), found);

@@ -62,7 +62,8 @@ TEST_F(FrameTest, RemovalTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST_F(FrameTest, SpawnRunsCreationNowAndTheFirstStepNextFrame) {
-    g.load(R"({"templates": [{"name": "shot", "tag": "bullet", "behaviours": {"Probe": {"label": "shot"}},
+    g.load(
+        R"({"templates": [{"name": "shot", "tag": "bullet", "behaviours": {"Probe": {"label": "shot"}},
                               "children": [{"name": "trail", "pos": [0, -1]}]}],
                "entities": [{"name": "gun", "behaviours": {"Spawner": {"tmpl": "@shot", "at": 1}}}]})");
     g.run(1);
@@ -106,13 +107,16 @@ TEST_P(RoutineTiming, WaitEndsInTheFirstFrameWhoseClockHasReachedIt) {
     EXPECT_EQ(probeLog()[0], "waiter:first@1");
     EXPECT_EQ(probeLog()[1], "waiter:started");
     if (c.expectedFrame < 0) EXPECT_EQ(probeLog().size(), 2u);
-    else EXPECT_THAT(logFrom("waiter:resumed"), ElementsAre("waiter:resumed@" + std::to_string(c.expectedFrame)));
+    else
+        EXPECT_THAT(logFrom("waiter:resumed"),
+                    ElementsAre("waiter:resumed@" + std::to_string(c.expectedFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoutineTiming,
-                         ::testing::Values(WaitCase{1.0f, 3.0f, 181},   // started at 1/60 s: due 3 + 1/60
-                                           WaitCase{1.5f, 3.0f, 121},   // frames of 1/40 s
-                                           WaitCase{0.0f, 3.0f, -1},    // the clock stands still
+                         ::testing::Values(WaitCase{1.0f, 3.0f,
+                                                    181},  // started at 1/60 s: due 3 + 1/60
+                                           WaitCase{1.5f, 3.0f, 121},  // frames of 1/40 s
+                                           WaitCase{0.0f, 3.0f, -1},   // the clock stands still
                                            WaitCase{1.0f, 0.5f, 31}));
 
 TEST_F(FrameTest, RoutinesDueTogetherRunInStartOrderAndEndWithTheirScene) {
@@ -193,13 +197,15 @@ TEST_F(FrameTest, SceneLoadAtTheEndOfTheFrameKeepsTheBlackboard) {
     builds.dir = TALVON_TEST_FIXTURES;
     builds.files = {"two_probes.json"};
     TestGame t(probeRegistry(), builds);
-    t.load(R"({"entities": [{"name": "x", "behaviours": {"Probe": {"label": "x"}, "Loader": {"at": 2, "scene": 0}}}]})");
+    t.load(
+        R"({"entities": [{"name": "x", "behaviours": {"Probe": {"label": "x"}, "Loader": {"at": 2, "scene": 0}}}]})");
     t->bb.config.playerScore = 1234;
     probeLog().clear();
     t.run(2);
     // the load comes at the end of frame 2's logic phases: x still updates in frame 2, and the
     // new scene's entities are created but not started, so nothing draws in that GUI pass
-    EXPECT_THAT(probeLog(), ElementsAre("x:start", "x:update1", "x:gui", "x:update2", "p:awake", "q:awake"));
+    EXPECT_THAT(probeLog(),
+                ElementsAre("x:start", "x:update1", "x:gui", "x:update2", "p:awake", "q:awake"));
     EXPECT_EQ(t->scene().buildNumber(), 0);
     EXPECT_EQ(t->bb.config.playerScore, 1234);
     EXPECT_NEAR(t->clock.sceneTime(), 0, 1e-12);

@@ -70,46 +70,63 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"malformed position", "{\n\"entities\": [\n  {\"name\": }]}", "line 3"},
         BadScene{"top level", R"([1, 2])", "top level"},
         BadScene{"unknown section", R"({"entitys": []})", "unknown key \"entitys\""},
-        BadScene{"unknown behaviour", R"({"entities": [{"name": "a", "behaviours": {"Nope": {}}}]})",
+        BadScene{"unknown behaviour",
+                 R"({"entities": [{"name": "a", "behaviours": {"Nope": {}}}]})",
                  "entities[0] \"a\".behaviours.Nope: unknown behaviour \"Nope\""},
-        BadScene{"unknown field", R"({"entities": [{"name": "a", "behaviours": {"Probe": {"lable": "x"}}}]})",
+        BadScene{"unknown field",
+                 R"({"entities": [{"name": "a", "behaviours": {"Probe": {"lable": "x"}}}]})",
                  "entities[0] \"a\".behaviours.Probe.lable: unknown field \"lable\" of Probe"},
-        BadScene{"wrong type", R"({"entities": [{"name": "a", "behaviours": {"AllTypes": {"i": "3"}}}]})",
+        BadScene{"wrong type",
+                 R"({"entities": [{"name": "a", "behaviours": {"AllTypes": {"i": "3"}}}]})",
                  "behaviours.AllTypes.i: expected a whole number, got \"3\""},
         BadScene{"fraction for int", R"({"entities": [{"behaviours": {"AllTypes": {"i": 2.5}}}]})",
                  "entities[0].behaviours.AllTypes.i: expected a whole number"},
-        BadScene{"int out of range", R"({"entities": [{"behaviours": {"AllTypes": {"i": 4294967296}}}]})",
+        BadScene{"int out of range",
+                 R"({"entities": [{"behaviours": {"AllTypes": {"i": 4294967296}}}]})",
                  "out of the 32-bit range"},
-        BadScene{"huge float", R"({"entities": [{"behaviours": {"AllTypes": {"f": 1e300}}}]})", "out of range"},
-        BadScene{"dangling reference", R"({"entities": [{"name": "a", "behaviours": {"AllTypes": {"ref": "@ghost"}}}]})",
+        BadScene{"huge float", R"({"entities": [{"behaviours": {"AllTypes": {"f": 1e300}}}]})",
+                 "out of range"},
+        BadScene{"dangling reference",
+                 R"({"entities": [{"name": "a", "behaviours": {"AllTypes": {"ref": "@ghost"}}}]})",
                  "AllTypes.ref: \"@ghost\" names nothing"},
-        BadScene{"wrong kind of reference",
-                 R"({"templates": [{"name": "t"}], "entities": [{"name": "a", "behaviours": {"AllTypes": {"ref": "@t"}}}]})",
-                 "is a template; this field needs a placed entity"},
-        BadScene{"template field names a placed entity",
-                 R"({"entities": [{"name": "p"}, {"name": "a", "behaviours": {"AllTypes": {"tmpl": "@p"}}}]})",
-                 "is a placed entity; this field needs a template"},
+        BadScene{
+            "wrong kind of reference",
+            R"({"templates": [{"name": "t"}], "entities": [{"name": "a", "behaviours": {"AllTypes": {"ref": "@t"}}}]})",
+            "is a template; this field needs a placed entity"},
+        BadScene{
+            "template field names a placed entity",
+            R"({"entities": [{"name": "p"}, {"name": "a", "behaviours": {"AllTypes": {"tmpl": "@p"}}}]})",
+            "is a placed entity; this field needs a template"},
         BadScene{"template refers to itself",
                  R"({"templates": [{"name": "t", "behaviours": {"AllTypes": {"tmpl": "@t"}}}]})",
                  "must not spawn copies of itself"},
-        BadScene{"duplicate name", R"({"entities": [{"name": "a"}, {"name": "a"}]})", "duplicate name \"a\""},
-        BadScene{"missing child", R"({"entities": [{"name": "a"}, {"name": "b", "behaviours": {"AllTypes": {"ref": "@a/gun"}}}]})",
-                 "no child \"gun\""},
-        BadScene{"unknown entity key", R"({"entities": [{"name": "a", "posiiton": [0, 0]}]})", "unknown entity key \"posiiton\""},
-        BadScene{"bad vector", R"({"entities": [{"name": "a", "pos": [0]}]})", "entities[0] \"a\".pos: expected an array of 2 to 3"},
-        BadScene{"bad collider", R"({"entities": [{"name": "a", "collider": {"sphere": 1}}]})", "unknown collider key"},
-        BadScene{"deep nesting", [] {
+        BadScene{"duplicate name", R"({"entities": [{"name": "a"}, {"name": "a"}]})",
+                 "duplicate name \"a\""},
+        BadScene{
+            "missing child",
+            R"({"entities": [{"name": "a"}, {"name": "b", "behaviours": {"AllTypes": {"ref": "@a/gun"}}}]})",
+            "no child \"gun\""},
+        BadScene{"unknown entity key", R"({"entities": [{"name": "a", "posiiton": [0, 0]}]})",
+                 "unknown entity key \"posiiton\""},
+        BadScene{"bad vector", R"({"entities": [{"name": "a", "pos": [0]}]})",
+                 "entities[0] \"a\".pos: expected an array of 2 to 3"},
+        BadScene{"bad collider", R"({"entities": [{"name": "a", "collider": {"sphere": 1}}]})",
+                 "unknown collider key"},
+        BadScene{"deep nesting",
+                 [] {
                      std::string s = R"({"entities": [)";
                      for (int i = 0; i < 40; ++i) s += R"({"children": [)";
                      for (int i = 0; i < 40; ++i) s += "]}";
                      return s + "]}";
-                 }(), "nested deeper"},
+                 }(),
+                 "nested deeper"},
         BadScene{"too large", kBig, "more than the"}));
 
 TEST(Loader, AFailedLoadLeavesAnEmptySceneAndTheMessage) {
     TestGame g(probeRegistry());
     g.load(R"({"entities": [{"name": "keep"}]})");
-    auto r = g->loadSceneText(R"({"entities": [{"name": "a", "behaviours": {"Nope": {}}}]})", "bad.json");
+    auto r = g->loadSceneText(R"({"entities": [{"name": "a", "behaviours": {"Nope": {}}}]})",
+                              "bad.json");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(g->scene().liveCount(), 0u) << "never a half-built scene";
     EXPECT_NE(g->sceneError().find("unknown behaviour"), std::string::npos);
@@ -147,12 +164,14 @@ TEST(LoaderGenerators, BadIncludesAndRepeatsAreRefused) {
     struct Case {
         std::string file, expected;
     };
-    for (const Case& c : {Case{"loop.json", "includes itself"}, Case{"escape.json", "inside the scenes folder"}}) {
+    for (const Case& c :
+         {Case{"loop.json", "includes itself"}, Case{"escape.json", "inside the scenes folder"}}) {
         auto r = g->loadSceneFile(kIncludeDir + c.file);
         ASSERT_FALSE(r.ok()) << c.file;
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
     }
-    auto r = g->loadSceneText(R"({"entities": [{"name": "x", "repeat": {"count": 0}}]})", "rep.json");
+    auto r =
+        g->loadSceneText(R"({"entities": [{"name": "x", "repeat": {"count": 0}}]})", "rep.json");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("rep.json: entities[0].repeat.count"), std::string::npos) << r.error();
 }

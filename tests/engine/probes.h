@@ -17,11 +17,13 @@ std::vector<std::string>& probeLog();
 class Probe final : public BehaviourOf<Probe> {
 public:
     std::string label;
-    EntityRef watch;  // logs whether it still resolves in each update
+    EntityRef watch;    // logs whether it still resolves in each update
     int removeAt = -1;  // frame in which to ask for this entity's removal
     float speedY = 0;   // moves along its own y axis each frame
     static FieldList fields() {
-        return {{"label", &Probe::label}, {"watch", &Probe::watch}, {"removeAt", &Probe::removeAt},
+        return {{"label", &Probe::label},
+                {"watch", &Probe::watch},
+                {"removeAt", &Probe::removeAt},
                 {"speedY", &Probe::speedY}};
     }
     void awake() override { say("awake"); }
@@ -57,7 +59,9 @@ class Waiter final : public BehaviourOf<Waiter> {
 public:
     float seconds = 3;
     int repeat = 1;
-    static FieldList fields() { return {{"seconds", &Waiter::seconds}, {"repeat", &Waiter::repeat}}; }
+    static FieldList fields() {
+        return {{"seconds", &Waiter::seconds}, {"repeat", &Waiter::repeat}};
+    }
     void update() override {
         if (done_) return;
         done_ = true;
@@ -84,7 +88,8 @@ public:
     void update() override { startRoutine(run(game().frameNumber())); }
     Routine run(std::uint64_t startedIn) {
         co_await wait(seconds);
-        probeLog().push_back(std::to_string(startedIn) + "->" + std::to_string(game().frameNumber()));
+        probeLog().push_back(std::to_string(startedIn) + "->" +
+                             std::to_string(game().frameNumber()));
     }
 };
 
@@ -126,10 +131,12 @@ public:
     Color c;
     GuiSkin skin;
     static FieldList fields() {
-        return {{"i", &AllTypes::i},       {"f", &AllTypes::f},   {"d", &AllTypes::d},
-                {"b", &AllTypes::b},       {"s", &AllTypes::s},   {"tex", &AllTypes::tex, FieldType::Texture},
-                {"ref", &AllTypes::ref},   {"tmpl", &AllTypes::tmpl}, {"v2", &AllTypes::v2},
-                {"v3", &AllTypes::v3},     {"c", &AllTypes::c},   {"skin", &AllTypes::skin}};
+        return {{"i", &AllTypes::i},     {"f", &AllTypes::f},
+                {"d", &AllTypes::d},     {"b", &AllTypes::b},
+                {"s", &AllTypes::s},     {"tex", &AllTypes::tex, FieldType::Texture},
+                {"ref", &AllTypes::ref}, {"tmpl", &AllTypes::tmpl},
+                {"v2", &AllTypes::v2},   {"v3", &AllTypes::v3},
+                {"c", &AllTypes::c},     {"skin", &AllTypes::skin}};
     }
 };
 

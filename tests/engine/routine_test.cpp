@@ -113,10 +113,8 @@ TEST(Scheduler, RecycledFramesKeepEachRoutinesState) {
         d.frame(f / 60.0);
         for (int k = 0; k < 50; ++k, ++started) {
             const float seconds = 0.05f * static_cast<float>(started % 7);
-            if (started % 3 == 0)
-                d.s.start(bigKeeper(started, intact, seconds), owner);
-            else
-                d.s.start(keeper(started, intact, seconds), owner);
+            if (started % 3 == 0) d.s.start(bigKeeper(started, intact, seconds), owner);
+            else d.s.start(keeper(started, intact, seconds), owner);
         }
         d.run();
     }

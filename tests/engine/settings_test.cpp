@@ -16,18 +16,22 @@ namespace fs = std::filesystem;
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("talvon-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("talvon-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = (dir / "settings.json").string();
     }
     void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    void write(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
     std::unique_ptr<Game> game(std::vector<std::string>* logs = nullptr) {
         Services s;
         if (logs) s.log = [logs](std::string_view l) { logs->emplace_back(l); };
-        return std::make_unique<Game>(probeRegistry(), BuildList{}, s, std::make_unique<FileSettingsStorage>(path));
+        return std::make_unique<Game>(probeRegistry(), BuildList{}, s,
+                                      std::make_unique<FileSettingsStorage>(path));
     }
     fs::path dir;
     std::string path;
@@ -122,18 +126,43 @@ TEST(BlackboardTest, StartsAtTheValuesOfAProgramStart) {
         double value;
     };
     const Expect table[] = {
-        {"config", "playerScore", 0}, {"config", "playerSpeed", 30}, {"config", "playerNum", 3},
-        {"config", "hp", 0}, {"config", "Timeload", 0}, {"config", "playerApp", 0},
-        {"config", "talvon", 0}, {"config", "ctnu", 0}, {"config", "supermode", 1},
-        {"config", "superctn", 0}, {"config", "dead", 0}, {"config", "qmode", 0},
-        {"config", "gameSpeed", 1}, {"config", "HighS", 0}, {"stageconfig", "boss11", 0},
-        {"stageconfig", "boss54", 0}, {"stageconfig", "return3", 0}, {"playerScript", "cancontrol", 1},
-        {"playerScript_two", "cancontrol", 1}, {"moster5Script", "hp", 5}, {"moster14Script", "mbx", -22},
-        {"moster14Script", "mby", -16}, {"mosterTest1", "mbx", 0}, {"boss1Script", "hp", 120},
-        {"boss32center", "num", 0}, {"paotongzhixian", "bullettrue", 0}, {"ptshitou", "bullettrue", 0},
-        {"paolp", "monsterSpeed", 10}, {"paolp35", "outSpeed", 10}, {"zhangai", "monsterSpeed", 10},
-        {"jiashi2", "monsterSpeed", 5}, {"piaoL", "monsterSpeed", 10}, {"piaoR", "monsterSpeed", 10},
-        {"zacenai", "des", 0}, {"zacenter", "num", 0}, {"UADS", "ADID", 0}, {"UADS", "OPAD", 0},
+        {"config", "playerScore", 0},
+        {"config", "playerSpeed", 30},
+        {"config", "playerNum", 3},
+        {"config", "hp", 0},
+        {"config", "Timeload", 0},
+        {"config", "playerApp", 0},
+        {"config", "talvon", 0},
+        {"config", "ctnu", 0},
+        {"config", "supermode", 1},
+        {"config", "superctn", 0},
+        {"config", "dead", 0},
+        {"config", "qmode", 0},
+        {"config", "gameSpeed", 1},
+        {"config", "HighS", 0},
+        {"stageconfig", "boss11", 0},
+        {"stageconfig", "boss54", 0},
+        {"stageconfig", "return3", 0},
+        {"playerScript", "cancontrol", 1},
+        {"playerScript_two", "cancontrol", 1},
+        {"moster5Script", "hp", 5},
+        {"moster14Script", "mbx", -22},
+        {"moster14Script", "mby", -16},
+        {"mosterTest1", "mbx", 0},
+        {"boss1Script", "hp", 120},
+        {"boss32center", "num", 0},
+        {"paotongzhixian", "bullettrue", 0},
+        {"ptshitou", "bullettrue", 0},
+        {"paolp", "monsterSpeed", 10},
+        {"paolp35", "outSpeed", 10},
+        {"zhangai", "monsterSpeed", 10},
+        {"jiashi2", "monsterSpeed", 5},
+        {"piaoL", "monsterSpeed", 10},
+        {"piaoR", "monsterSpeed", 10},
+        {"zacenai", "des", 0},
+        {"zacenter", "num", 0},
+        {"UADS", "ADID", 0},
+        {"UADS", "OPAD", 0},
     };
     for (const Expect& e : table) {
         const BbField* f = findBlackboardField(e.owner, e.field);

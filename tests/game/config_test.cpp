@@ -53,7 +53,8 @@ int loseFighter(TestGame& g) {
         EXPECT_EQ(boom->position(), where);
     }
     if (boom) g->scene().requestRemove(*boom);  // so the next loss finds its own
-    EXPECT_EQ(g->bb.playerScript.Timer, wholeSeconds(*g)) << "the fighter publishes the second of its loss";
+    EXPECT_EQ(g->bb.playerScript.Timer, wholeSeconds(*g))
+        << "the fighter publishes the second of its loss";
     return wholeSeconds(*g);
 }
 
@@ -156,7 +157,8 @@ TEST_P(AutomaticSuperContinue, ReloadsTheContinueSceneWithMoreLivesAndNoScore) {
     EXPECT_EQ(bb.config.hp, 0);
     EXPECT_EQ(bb.stageconfig.boss11, 0);
     EXPECT_EQ(bb.stageconfig.boss52, 1) << "not one of the counters a continue clears";
-    EXPECT_FALSE(bb.ptshitou.bullettrue || bb.bossfpaotong.bullettrue || bb.paotongzhixian.bullettrue);
+    EXPECT_FALSE(bb.ptshitou.bullettrue || bb.bossfpaotong.bullettrue ||
+                 bb.paotongzhixian.bullettrue);
     EXPECT_EQ(bb.zacenter.num, 0);
     EXPECT_EQ(bb.boss32center.num, 0);
     EXPECT_EQ(bb.config.ctnu, 5);

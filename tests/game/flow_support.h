@@ -28,7 +28,8 @@ inline std::vector<std::pair<int, std::uint64_t>> sceneLoads(Game& g) {
     return out;
 }
 
-inline int countEvents(Game& g, GameEvent::Type type, const std::string& text, std::uint64_t frame) {
+inline int countEvents(Game& g, GameEvent::Type type, const std::string& text,
+                       std::uint64_t frame) {
     int n = 0;
     for (const GameEvent& e : g.events())
         if (e.type == type && e.text == text && e.frame == frame) ++n;

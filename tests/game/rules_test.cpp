@@ -1,7 +1,7 @@
 // The shared resets touch exactly the fields they list.
-#include <gtest/gtest.h>
-
 #include "game/rules.h"
+
+#include <gtest/gtest.h>
 
 namespace tv {
 namespace {
@@ -36,14 +36,15 @@ TEST(Rules, StageresetClearsThePerStageStateAndKeepsTheRest) {
 
 TEST(Rules, TurretSwitchOffSetCoversItsSixClassesOnly) {
     Blackboard bb;
-    for (bool* b : {&bb.ptshitou.bullettrue, &bb.boss1paotonggenzong.bullettrue, &bb.paotong2b.bullettrue,
-                    &bb.bossfpaotong.bullettrue, &bb.bossfpaotonggenzong2.bullettrue,
-                    &bb.bossfpaotonggenzong.bullettrue, &bb.boss1paotong.bullettrue, &bb.ptS.bullettrue})
+    for (bool* b :
+         {&bb.ptshitou.bullettrue, &bb.boss1paotonggenzong.bullettrue, &bb.paotong2b.bullettrue,
+          &bb.bossfpaotong.bullettrue, &bb.bossfpaotonggenzong2.bullettrue,
+          &bb.bossfpaotonggenzong.bullettrue, &bb.boss1paotong.bullettrue, &bb.ptS.bullettrue})
         *b = true;
     turretSwitchOff(bb);
-    EXPECT_FALSE(bb.ptshitou.bullettrue || bb.boss1paotonggenzong.bullettrue || bb.paotong2b.bullettrue ||
-                 bb.bossfpaotong.bullettrue || bb.bossfpaotonggenzong2.bullettrue ||
-                 bb.bossfpaotonggenzong.bullettrue);
+    EXPECT_FALSE(bb.ptshitou.bullettrue || bb.boss1paotonggenzong.bullettrue ||
+                 bb.paotong2b.bullettrue || bb.bossfpaotong.bullettrue ||
+                 bb.bossfpaotonggenzong2.bullettrue || bb.bossfpaotonggenzong.bullettrue);
     EXPECT_TRUE(bb.boss1paotong.bullettrue);
     EXPECT_TRUE(bb.ptS.bullettrue);
 }

@@ -84,7 +84,8 @@ TEST_P(ClearSequence, SavesFadesResetsAndLoadsThreeSecondsAfterTheMatch) {
     ASSERT_EQ(loaded, matched + 180) << "three seconds of 1/60 s frames";
     std::uint64_t firstFade = 0;
     for (const GameEvent& e : g->events())
-        if (e.type == GameEvent::Type::Message && e.text == "fadeOut" && firstFade == 0) firstFade = e.frame;
+        if (e.type == GameEvent::Type::Message && e.text == "fadeOut" && firstFade == 0)
+            firstFade = e.frame;
     EXPECT_EQ(firstFade, matched + 120) << "the fade starts two seconds after the match";
     EXPECT_EQ(countEvents(*g, GameEvent::Type::Message, "fadeOut", loaded - 1), 1)
         << "one more sequence instance fades in each frame";
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"stage2", &BbStageconfig::boss2, 1, 4, kScroll, 8},
                       ClearCase{"stage22", &BbStageconfig::boss22, 1, 5, kST, 9},
                       ClearCase{"stage3", &BbStageconfig::boss3, 1, 6, kST, 10},
-                      ClearCase{"stage32", &BbStageconfig::boss32, 1, 7, kST | kObstacles | kCentres, 11},
+                      ClearCase{"stage32", &BbStageconfig::boss32, 1, 7,
+                                kST | kObstacles | kCentres, 11},
                       ClearCase{"stage4", &BbStageconfig::boss4, 1, 8, kST, 12},
                       ClearCase{"stage42", &BbStageconfig::boss42, 1, 9, kST | kPaolp35, 13},
                       ClearCase{"stage5", &BbStageconfig::boss5, 1, 10, kST, 17},
@@ -183,7 +185,8 @@ TEST_P(Supermodereturn, AStageClearEndsASuperContinueBeforeTheNextSceneLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Supermodereturn,
-                         ::testing::Values(ReturnCase{2, 999, 0, 3, true}, ReturnCase{1, 4, 0, 3, true},
+                         ::testing::Values(ReturnCase{2, 999, 0, 3, true},
+                                           ReturnCase{1, 4, 0, 3, true},
                                            ReturnCase{0, 1, 0, 1, false}));
 
 TEST(Stageconfig, TheStaffRollRaisesTheGameSpeedEachCycle) {

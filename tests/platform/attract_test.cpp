@@ -1,12 +1,13 @@
 // The attract mode on the bundled scenes: it waits on the title for its idle time, plays a stage
 // with the autopilot in a game of its own, and gives the title back untouched on input, when its
 // time is up or when its game leaves the stage.
+#include "platform/headless/attract.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "game/register.h"
-#include "platform/headless/attract.h"
 
 namespace tv::test {
 namespace {
@@ -19,7 +20,8 @@ protected:
         auto storage = std::make_unique<MemorySettingsStorage>();
         storage->stored["HighS"] = 777;
         store = storage.get();
-        real = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), Services{}, std::move(storage));
+        real = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), Services{},
+                                      std::move(storage));
         ASSERT_TRUE(real->loadScene(2));
         real->frame(kDt);
     }
@@ -49,13 +51,15 @@ TEST_F(Attract, StartsAfterTheIdleTimeAndPlaysTheStageWithoutTouchingTheTitleOrT
     EXPECT_EQ(a.game()->bb.config.HighS, 777);  // the HUD shows the player's own best
     run(a, 0.1);
     const auto& shown = a.game()->gui.elements();
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const GuiElement& e) { return e.text == AttractMode::kCaption; }))
-        << "the attract game says what it is";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const GuiElement& e) {
+        return e.text == AttractMode::kCaption;
+    })) << "the attract game says what it is";
 
     const std::uint64_t titleFrame = real->frameNumber();
     run(a, 60);
     ASSERT_TRUE(a.active());
-    EXPECT_GT(a.game()->bb.config.playerScore, 0) << "the autopilot should score in a minute of stage 1";
+    EXPECT_GT(a.game()->bb.config.playerScore, 0)
+        << "the autopilot should score in a minute of stage 1";
     EXPECT_EQ(real->frameNumber(), titleFrame);
     EXPECT_EQ(real->scene().buildNumber(), 2);
 

@@ -1,4 +1,6 @@
 // Replays play back to the same state, and a changed recording is caught.
+#include "platform/headless/replay.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/replay.h"
 
 namespace tv::test {
 namespace {

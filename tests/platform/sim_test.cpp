@@ -42,8 +42,9 @@ SimRun sim(const std::string& args) {
 const std::string kFixture = std::string(TALVON_TEST_FIXTURES) + "/sim_demo.json";
 
 TEST(Simulator, DumpsOneLinePerIntervalWithTheContractFields) {
-    SimRun r = sim("--scene " + kFixture + " --frames 12 --dump-every 5 --input " + TALVON_TEST_FIXTURES +
-                "/sim_input.jsonl --set config.playerNum=7 --setting HighS=99 --setting gameSpeed=1.5");
+    SimRun r =
+        sim("--scene " + kFixture + " --frames 12 --dump-every 5 --input " + TALVON_TEST_FIXTURES +
+            "/sim_input.jsonl --set config.playerNum=7 --setting HighS=99 --setting gameSpeed=1.5");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 3u);  // after frames 5, 10 and the last, 12
     EXPECT_EQ(r.lines[0]["frame"], 5);
@@ -101,19 +102,23 @@ TEST_P(SimulatorErrors, ExitWithStatusTwoAndOneClearLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SimulatorErrors,
     ::testing::Values(BadRun{"--scene /nonexistent.json", "/nonexistent.json: cannot open"},
-                      BadRun{"--scene " + kFixture + " --set config.nothing=1", "no blackboard field config.nothing"},
-                      BadRun{"--scene " + kFixture + " --set config.playerNum=lots", "expected a whole number"},
+                      BadRun{"--scene " + kFixture + " --set config.nothing=1",
+                             "no blackboard field config.nothing"},
+                      BadRun{"--scene " + kFixture + " --set config.playerNum=lots",
+                             "expected a whole number"},
                       BadRun{"--scene " + kFixture + " --setting HighS", "KEY=VALUE"},
                       BadRun{"--scene " + kFixture + " --screen 12", "--screen"},
                       BadRun{"--scene " + kFixture + " --ads maybe", "--ads"},
-                      BadRun{"--scene " + kFixture + " --input " + kFixture, "sim_demo.json:1: not a JSON object"},
+                      BadRun{"--scene " + kFixture + " --input " + kFixture,
+                             "sim_demo.json:1: not a JSON object"},
                       BadRun{"--frames 3", "--scene"}));
 
 TEST(InputScript, HoldsValuesUntilALaterLineChangesThem) {
     auto r = parseInputScript(
         "{\"frame\": 2, \"axes\": {\"Horizontal\": -1}, \"keysDown\": [\"z\"]}\n"
         "\n"
-        "{\"frame\": 4, \"keysUp\": [\"z\"], \"press\": \"Continue\", \"touches\": [{\"x\": 1, \"y\": 2, \"phase\": \"moved\", \"dx\": 3, \"dy\": -4}]}\n",
+        "{\"frame\": 4, \"keysUp\": [\"z\"], \"press\": \"Continue\", \"touches\": [{\"x\": 1, "
+        "\"y\": 2, \"phase\": \"moved\", \"dx\": 3, \"dy\": -4}]}\n",
         "script");
     ASSERT_TRUE(r.ok()) << r.error();
     ScriptedInput s(std::move(r.value()));

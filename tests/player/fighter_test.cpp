@@ -23,7 +23,8 @@ const char* kTemplates = R"(
 std::string formBehaviour(const std::string& form) {
     if (form == "playerScript")
         return R"("playerScript": {"baozha": "@boom", "playernone": "@flash", "player_talvon1": "@wing1", "player_talvon2": "@wing2"})";
-    if (form == "playerScript_two") return R"("playerScript_two": {"player_putong": "@ship", "playernone": "@flash"})";
+    if (form == "playerScript_two")
+        return R"("playerScript_two": {"player_putong": "@ship", "playernone": "@flash"})";
     if (form == "playernone") return R"("playernone": {"baozha": "@boom"})";
     return R"("playersuperScript": {"player": "@ship", "bullet": "@shot", "bomb": "@bomb"})";
 }
@@ -32,9 +33,9 @@ std::string formBehaviour(const std::string& form) {
 std::string formScene(const std::string& form, float x, float y, float rotZ = 0,
                       const std::string& color = "[1, 1, 1, 1]", const std::string& extra = "") {
     return std::string(R"({"templates": [)") + kTemplates + R"(], "entities": [)" + extra +
-           R"({"name": "f", "tag": "player", "pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
-           R"(, 0], "rotZ": )" + std::to_string(rotZ) + R"(, "color": )" + color +
-           R"(, "behaviours": {)" + formBehaviour(form) + "}}]}";
+           R"({"name": "f", "tag": "player", "pos": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + R"(, 0], "rotZ": )" + std::to_string(rotZ) + R"(, "color": )" +
+           color + R"(, "behaviours": {)" + formBehaviour(form) + "}}]}";
 }
 
 int spawnsOf(Game& g, const std::string& name) {
@@ -70,7 +71,8 @@ TEST_P(Steering, MovesUnderTheAxesAndStaysInTheFighterArea) {
     g->finishFrame();
     const std::string form = c.form;
     if (form == "playerScript" || form == "playerScript_two") {
-        const BbPlayerScript& pub = form == "playerScript" ? g->bb.playerScript : g->bb.playerScript_two;
+        const BbPlayerScript& pub =
+            form == "playerScript" ? g->bb.playerScript : g->bb.playerScript_two;
         EXPECT_FLOAT_EQ(pub.x, c.start.x) << "the position published is the one before the move";
         EXPECT_FLOAT_EQ(pub.y, c.start.y);
     }
@@ -78,23 +80,30 @@ TEST_P(Steering, MovesUnderTheAxesAndStaysInTheFighterArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Steering,
-    ::testing::Values(SteerCase{"AxisRight", "playerScript", {3, 2}, 1, 0, 30, {3.5f, 2}},
-                      SteerCase{"AxisBothAtSlowSpeed", "playerScript", {3, 2}, -1, 0.5f, 10, {3 - 1 / 6.0f, 2 + 1 / 12.0f}},
-                      SteerCase{"AtRightBound", "playerScript", {22, 0}, 0, 0, 30, {22, 0}},
-                      SteerCase{"PastRightBound", "playerScript", {22.5f, 0}, 0, 0, 30, {22, 0}},
-                      SteerCase{"PushedPastRightBound", "playerScript", {21.9f, 0}, 1, 0, 30, {22, 0}},
-                      SteerCase{"AtLeftBound", "playerScript", {-22, 0}, 0, 0, 30, {-22, 0}},
-                      SteerCase{"PastLeftBound", "playerScript", {-22.5f, 0}, 0, 0, 30, {-22, 0}},
-                      SteerCase{"AtBottom", "playerScript", {0, -16}, 0, 0, 30, {0, -16}},
-                      SteerCase{"BelowBottom", "playerScript", {0, -16.5f}, 0, 0, 30, {0, -16}},
-                      SteerCase{"AtTop", "playerScript", {0, 14}, 0, 0, 30, {0, 14}},
-                      SteerCase{"AboveTop", "playerScript", {0, 14.5f}, 0, -0, 30, {0, 14}},
-                      SteerCase{"WingmanAxis", "playerScript_two", {0, 0}, 0, -0.5f, 30, {0, -0.25f}},
-                      SteerCase{"WingmanCorner", "playerScript_two", {30, 30}, 0, 0, 30, {22, 14}},
-                      SteerCase{"OneFrameFormAxis", "playernone", {0, 0}, 1, 1, 30, {0.5f, 0.5f}},
-                      SteerCase{"OneFrameFormCorner", "playernone", {22.5f, 14.5f}, 0, 0, 30, {22, 14}},
-                      SteerCase{"KeyboardAxis", "playersuperScript", {0, 0}, 1, 0, 20, {1 / 3.0f, 0}},
-                      SteerCase{"KeyboardCorner", "playersuperScript", {-30, -30}, 0, 0, 30, {-22, -16}}),
+    ::testing::Values(
+        SteerCase{"AxisRight", "playerScript", {3, 2}, 1, 0, 30, {3.5f, 2}},
+        SteerCase{"AxisBothAtSlowSpeed",
+                  "playerScript",
+                  {3, 2},
+                  -1,
+                  0.5f,
+                  10,
+                  {3 - 1 / 6.0f, 2 + 1 / 12.0f}},
+        SteerCase{"AtRightBound", "playerScript", {22, 0}, 0, 0, 30, {22, 0}},
+        SteerCase{"PastRightBound", "playerScript", {22.5f, 0}, 0, 0, 30, {22, 0}},
+        SteerCase{"PushedPastRightBound", "playerScript", {21.9f, 0}, 1, 0, 30, {22, 0}},
+        SteerCase{"AtLeftBound", "playerScript", {-22, 0}, 0, 0, 30, {-22, 0}},
+        SteerCase{"PastLeftBound", "playerScript", {-22.5f, 0}, 0, 0, 30, {-22, 0}},
+        SteerCase{"AtBottom", "playerScript", {0, -16}, 0, 0, 30, {0, -16}},
+        SteerCase{"BelowBottom", "playerScript", {0, -16.5f}, 0, 0, 30, {0, -16}},
+        SteerCase{"AtTop", "playerScript", {0, 14}, 0, 0, 30, {0, 14}},
+        SteerCase{"AboveTop", "playerScript", {0, 14.5f}, 0, -0, 30, {0, 14}},
+        SteerCase{"WingmanAxis", "playerScript_two", {0, 0}, 0, -0.5f, 30, {0, -0.25f}},
+        SteerCase{"WingmanCorner", "playerScript_two", {30, 30}, 0, 0, 30, {22, 14}},
+        SteerCase{"OneFrameFormAxis", "playernone", {0, 0}, 1, 1, 30, {0.5f, 0.5f}},
+        SteerCase{"OneFrameFormCorner", "playernone", {22.5f, 14.5f}, 0, 0, 30, {22, 14}},
+        SteerCase{"KeyboardAxis", "playersuperScript", {0, 0}, 1, 0, 20, {1 / 3.0f, 0}},
+        SteerCase{"KeyboardCorner", "playersuperScript", {-30, -30}, 0, 0, 30, {-22, -16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DragCase {
@@ -117,8 +126,8 @@ TEST_P(Drag, FollowsAMovingFirstTouchWhenAllowed) {
     g->bb.playerScript_two.cancontrol = c.wingmanGate;
     g.load(formScene(c.form, 0, 0));
     Entity* f = g.find("f");
-    if (Behaviour* b = f->find(c.form); b && std::string(c.form) != "playernone" &&
-                                        std::string(c.form) != "playersuperScript") {
+    if (Behaviour* b = f->find(c.form);
+        b && std::string(c.form) != "playernone" && std::string(c.form) != "playersuperScript") {
         const FieldInfo* speed = b->behaviourClass().field("speed");
         ASSERT_NE(speed, nullptr);
         *static_cast<float*>(speed->access(*b)) = c.gain;
@@ -140,17 +149,99 @@ TEST_P(Drag, FollowsAMovingFirstTouchWhenAllowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Drag,
-    ::testing::Values(DragCase{"Standard", "playerScript", true, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0.6f, -0.3f}},
-                      DragCase{"StandardGain", "playerScript", true, true, TouchPhase::Moved, {10, -5}, 0.5f, 0, {1.5f, -0.75f}},
-                      DragCase{"StationaryTouch", "playerScript", true, true, TouchPhase::Stationary, {10, -5}, 0.2f, 0, {0, 0}},
-                      DragCase{"BeganTouch", "playerScript", true, true, TouchPhase::Began, {10, -5}, 0.2f, 0, {0, 0}},
-                      DragCase{"StandardPaused", "playerScript", false, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0, 0}},
-                      DragCase{"PausedStillTakesTheAxes", "playerScript", false, true, TouchPhase::Moved, {10, -5}, 0.2f, 1, {0.5f, 0}},
-                      DragCase{"Wingman", "playerScript_two", true, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0.6f, -0.3f}},
-                      DragCase{"WingmanOwnGate", "playerScript_two", true, false, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0, 0}},
-                      DragCase{"WingmanIgnoresStandardGate", "playerScript_two", false, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0.6f, -0.3f}},
-                      DragCase{"OneFrameFormNoDrag", "playernone", true, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0, 0}},
-                      DragCase{"KeyboardNoDrag", "playersuperScript", true, true, TouchPhase::Moved, {10, -5}, 0.2f, 0, {0, 0}}),
+    ::testing::Values(
+        DragCase{"Standard",
+                 "playerScript",
+                 true,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0.6f, -0.3f}},
+        DragCase{"StandardGain",
+                 "playerScript",
+                 true,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.5f,
+                 0,
+                 {1.5f, -0.75f}},
+        DragCase{"StationaryTouch",
+                 "playerScript",
+                 true,
+                 true,
+                 TouchPhase::Stationary,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0, 0}},
+        DragCase{
+            "BeganTouch", "playerScript", true, true, TouchPhase::Began, {10, -5}, 0.2f, 0, {0, 0}},
+        DragCase{"StandardPaused",
+                 "playerScript",
+                 false,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0, 0}},
+        DragCase{"PausedStillTakesTheAxes",
+                 "playerScript",
+                 false,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 1,
+                 {0.5f, 0}},
+        DragCase{"Wingman",
+                 "playerScript_two",
+                 true,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0.6f, -0.3f}},
+        DragCase{"WingmanOwnGate",
+                 "playerScript_two",
+                 true,
+                 false,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0, 0}},
+        DragCase{"WingmanIgnoresStandardGate",
+                 "playerScript_two",
+                 false,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0.6f, -0.3f}},
+        DragCase{"OneFrameFormNoDrag",
+                 "playernone",
+                 true,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0, 0}},
+        DragCase{"KeyboardNoDrag",
+                 "playersuperScript",
+                 true,
+                 true,
+                 TouchPhase::Moved,
+                 {10, -5},
+                 0.2f,
+                 0,
+                 {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WingmanRuleCase {
@@ -201,19 +292,23 @@ TEST_P(TalvonsystemSceneErrors, AreReportedAndTheStandardFormKeepsFlying) {
     TestGame g(gameRegistry());
     g->bb.config.talvon = 1;
     g.load(std::string(R"({"templates": [)") + kTemplates + R"(], "entities": [
-      {"name": "f", "tag": "player", "behaviours": {"playerScript": )" + c.fields + "}}]}");
+      {"name": "f", "tag": "player", "behaviours": {"playerScript": )" +
+           c.fields + "}}]}");
     g.run(2);
     EXPECT_NE(g.find("f"), nullptr);
     EXPECT_EQ(spawnsOf(*g, "ship"), 0);
     bool reported = false;
     for (const GameEvent& e : g->events())
-        reported |= e.type == GameEvent::Type::Log && e.text.find("playerScript.player_talvon1") != std::string::npos &&
-                    e.text.find(c.says) != std::string::npos && e.text.find("test.json") != std::string::npos;
+        reported |= e.type == GameEvent::Type::Log &&
+                    e.text.find("playerScript.player_talvon1") != std::string::npos &&
+                    e.text.find(c.says) != std::string::npos &&
+                    e.text.find("test.json") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TalvonsystemSceneErrors,
-                         ::testing::Values(BadWingmanCase{"StandardFormAsWingman", R"({"player_talvon1": "@ship"})",
+                         ::testing::Values(BadWingmanCase{"StandardFormAsWingman",
+                                                          R"({"player_talvon1": "@ship"})",
                                                           "is a standard fighter"},
                                            BadWingmanCase{"NoWingmanTemplate", "{}", "is not set"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -255,7 +350,8 @@ TEST(PlayerScript, SuperModeEndsWithOneFlashAndAWhiteFighter) {
     g.load(formScene("playerScript", 1, 1, 0, "[1, 0.4, 0.3, 0.6]"));
     g.run(180);
     Entity* f = g.find("f");
-    EXPECT_EQ(f->material.color, (Color{1, 0.4f, 0.3f, 0.6f})) << "the template's look during super mode";
+    EXPECT_EQ(f->material.color, (Color{1, 0.4f, 0.3f, 0.6f}))
+        << "the template's look during super mode";
     EXPECT_TRUE(g->bb.config.supermode);
     g.run(1);
     EXPECT_FALSE(g->bb.config.supermode);
@@ -407,7 +503,8 @@ TEST_P(KeyboardReturn, BackToTheStandardFormAfterFiveWholeSecondsWithoutOne) {
     EXPECT_EQ(wholeSeconds(*g), c.timer + 5) << "the first frame five whole seconds on";
     EXPECT_EQ(g->bb.config.hp, 0);
     EXPECT_EQ(g.all("f").size(), 0u);
-    EXPECT_NEAR(ship->x(), before + 1 / 60.0f, 1e-5) << "spawned where the keyboard form is after it moved";
+    EXPECT_NEAR(ship->x(), before + 1 / 60.0f, 1e-5)
+        << "spawned where the keyboard form is after it moved";
     g.run(1);
     EXPECT_EQ(spawnsOf(*g, "ship"), 1);
 }

@@ -38,7 +38,8 @@ struct MoveCase {
     const char* cls;
     float y;
     int screen, dis, monsterSpeed;
-    int outSpeedTalvon, outSpeedOwn;  // bb.talvon.outSpeed and the class's own (same class: own wins)
+    int outSpeedTalvon,
+        outSpeedOwn;  // bb.talvon.outSpeed and the class's own (same class: own wins)
     bool removed;
     float yAfter;
 };
@@ -56,9 +57,9 @@ TEST_P(PickupMovement, SlowAboveTheLineFastBelowAndGoneAtDis) {
     TestGame g(gameRegistry());
     g->bb.talvon.outSpeed = c.outSpeedTalvon;
     outSpeedOf(g->bb, c.cls).outSpeed = c.outSpeedOwn;
-    g.load(std::string(R"({"entities": [{"name": "p", "behaviours": {")") + c.cls + R"(": {"screen": )" +
-           std::to_string(c.screen) + R"(, "dis": )" + std::to_string(c.dis) + R"(, "monsterSpeed": )" +
-           std::to_string(c.monsterSpeed) + "}}}]}");
+    g.load(std::string(R"({"entities": [{"name": "p", "behaviours": {")") + c.cls +
+           R"(": {"screen": )" + std::to_string(c.screen) + R"(, "dis": )" + std::to_string(c.dis) +
+           R"(, "monsterSpeed": )" + std::to_string(c.monsterSpeed) + "}}}]}");
     g.find("p")->localPosition.y = c.y;
     g.run(1);
     EXPECT_EQ(g.find("p") == nullptr, c.removed);
@@ -71,16 +72,19 @@ constexpr float kF = 1 / 60.0f;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PickupMovement,
-    ::testing::Values(MoveCase{"AboveTheLine", "talvon", 20, 10, -20, 35, 10, 10, false, 20 - 10 * kF},
-                      MoveCase{"OnTheLine", "talvon", 10, 10, -20, 35, 10, 10, false, 10 - 35 * kF},
-                      MoveCase{"CrossingTheLineBothMoves", "talvon", 10.1f, 10, -20, 35, 10, 10, false, 10.1f - 45 * kF},
-                      MoveCase{"BelowTheLine", "talvon_yueya", 0, 10, -20, 35, 10, 10, false, -35 * kF},
-                      MoveCase{"OwnClassOutSpeed", "talvon_yueya", 20, 10, -20, 35, 10, 30, false, 20 - 30 * kF},
-                      MoveCase{"AnotherClassOutSpeedIgnored", "talvon_shuangpai", 20, 10, -20, 35, 30, 10, false, 20 - 10 * kF},
-                      MoveCase{"AtDis", "talvon_shuangpai", -5, 10, -5, 0, 10, 10, true, 0},
-                      MoveCase{"JustAboveDis", "talvon", -4.9f, 10, -5, 0, 10, 10, false, -4.9f},
-                      MoveCase{"MovesOntoDis", "talvon", -4.5f, 10, -5, 35, 10, 10, true, 0},
-                      MoveCase{"DisAboveEverything", "talvon_yueya", 0, -10, 5, 35, 10, 10, true, 0}),
+    ::testing::Values(
+        MoveCase{"AboveTheLine", "talvon", 20, 10, -20, 35, 10, 10, false, 20 - 10 * kF},
+        MoveCase{"OnTheLine", "talvon", 10, 10, -20, 35, 10, 10, false, 10 - 35 * kF},
+        MoveCase{"CrossingTheLineBothMoves", "talvon", 10.1f, 10, -20, 35, 10, 10, false,
+                 10.1f - 45 * kF},
+        MoveCase{"BelowTheLine", "talvon_yueya", 0, 10, -20, 35, 10, 10, false, -35 * kF},
+        MoveCase{"OwnClassOutSpeed", "talvon_yueya", 20, 10, -20, 35, 10, 30, false, 20 - 30 * kF},
+        MoveCase{"AnotherClassOutSpeedIgnored", "talvon_shuangpai", 20, 10, -20, 35, 30, 10, false,
+                 20 - 10 * kF},
+        MoveCase{"AtDis", "talvon_shuangpai", -5, 10, -5, 0, 10, 10, true, 0},
+        MoveCase{"JustAboveDis", "talvon", -4.9f, 10, -5, 0, 10, 10, false, -4.9f},
+        MoveCase{"MovesOntoDis", "talvon", -4.5f, 10, -5, 35, 10, 10, true, 0},
+        MoveCase{"DisAboveEverything", "talvon_yueya", 0, -10, 5, 35, 10, 10, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ContactCase {
@@ -97,13 +101,17 @@ class PickupContact : public ::testing::TestWithParam<ContactCase> {};
 TEST_P(PickupContact, SwapsTheFighterForTheFormInTheListedOrder) {
     const ContactCase c = GetParam();
     TestGame g(pickupRegistry());
-    g.load(std::string(R"({"templates": [{"name": "form", "tag": "player", "behaviours": {"SeenAtCreation": {}}},
+    g.load(
+        std::string(
+            R"({"templates": [{"name": "form", "tag": "player", "behaviours": {"SeenAtCreation": {}}},
                                         {"name": "boom"}],
       "entities": [
         {"name": "fighter", "tag": "player", "collider": {"circle": 1},
          "behaviours": {"playerScript": {"baozha": "@boom"}}},
         {"name": "pickup", "pos": [0.5, 0.5, 0], "rotZ": 20, "collider": {"circle": 1},
-         "behaviours": {")") + c.cls + R"(": {"screen": -100, "dis": -100, "monsterSpeed": 0, "player_talvon": "@form"}}}]})");
+         "behaviours": {")") +
+        c.cls +
+        R"(": {"screen": -100, "dis": -100, "monsterSpeed": 0, "player_talvon": "@form"}}}]})");
     g->bb.config.talvon = c.talvonBefore;  // after the fighter's own creation step
     g->bb.config.supermode = false;
     g.run(1);

@@ -49,7 +49,9 @@ TEST_P(TouchGun, FiresEveryFireRateWhileAFingerRestsOrFire1IsHeld) {
     const std::vector<double> t = spawnTimes(*g, "shot");
     int sounds = 0;
     for (const AudioEvent& a : g->audio.events())
-        if (a.action == AudioEvent::Action::PlayOnce && a.clip == "pew" && a.entity == g.find("gun")->id()) ++sounds;
+        if (a.action == AudioEvent::Action::PlayOnce && a.clip == "pew" &&
+            a.entity == g.find("gun")->id())
+            ++sounds;
     if (!c.fires) {
         EXPECT_TRUE(t.empty());
         EXPECT_EQ(sounds, 0);
@@ -72,8 +74,10 @@ TEST_P(TouchGun, FiresEveryFireRateWhileAFingerRestsOrFire1IsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TouchGun,
-                         ::testing::Values(TriggerCase{"Finger", 1, 0, true}, TriggerCase{"TwoFingers", 2, 0, true},
-                                           TriggerCase{"Fire1", 0, 1, true}, TriggerCase{"Neither", 0, 0, false}),
+                         ::testing::Values(TriggerCase{"Finger", 1, 0, true},
+                                           TriggerCase{"TwoFingers", 2, 0, true},
+                                           TriggerCase{"Fire1", 0, 1, true},
+                                           TriggerCase{"Neither", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct KeyGunCase {
@@ -95,7 +99,8 @@ TEST_P(KeyboardGun, FirstGapIsTheStartingRateThenHalfASecond) {
     const std::string fires = c.fires;
     const std::string other = fires == "shot" ? "bomb" : "shot";
     EXPECT_TRUE(spawnTimes(*g, other).empty());
-    for (const AudioEvent& a : g->audio.events()) EXPECT_NE(a.action, AudioEvent::Action::PlayOnce) << "no sound";
+    for (const AudioEvent& a : g->audio.events())
+        EXPECT_NE(a.action, AudioEvent::Action::PlayOnce) << "no sound";
     const Behaviour* b = g.find("kb")->find("playersuperScript");
     const float nextFire = *static_cast<const float*>(
         b->behaviourClass().field("nextFire")->access(const_cast<Behaviour&>(*b)));
@@ -117,7 +122,8 @@ TEST_P(KeyboardGun, FirstGapIsTheStartingRateThenHalfASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardGun,
-                         ::testing::Values(KeyGunCase{0, "shot"}, KeyGunCase{1, "bomb"}, KeyGunCase{2, ""}));
+                         ::testing::Values(KeyGunCase{0, "shot"}, KeyGunCase{1, "bomb"},
+                                           KeyGunCase{2, ""}));
 
 struct FlightCase {
     const char* name;
@@ -135,8 +141,9 @@ TEST_P(ShotFlight, FliesUpAndIsRemovedAtItsUpperLimit) {
     const std::string cls = c.behaviour;
     const std::string speedField = cls == "bombScript" ? "bombSpeed" : "bulletSpeed";
     TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "s", "pos": [0, )" + std::to_string(c.y) + R"(, 0], "behaviours": {")" +
-           cls + R"(": {")" + speedField + R"(": )" + std::to_string(c.speed) + "}}}]}");
+    g.load(R"({"entities": [{"name": "s", "pos": [0, )" + std::to_string(c.y) +
+           R"(, 0], "behaviours": {")" + cls + R"(": {")" + speedField + R"(": )" +
+           std::to_string(c.speed) + "}}}]}");
     Entity* s = g.find("s");
     s->localPosition.y = c.y;  // exactly, not through the text
     g.run(1);
@@ -179,8 +186,10 @@ TEST_P(ShotScoring, EachTagScoresRemovesAndSpawnsAsItsRowSays) {
     g->bb.config.playerScore = 100;
     g.load(std::string(R"({"templates": [{"name": "boom"}, {"name": "flash"}], "entities": [
       {"name": "shot", "tag": "bullet", "pos": [2, 3, 0], "rotZ": 5, "collider": {"circle": 0.5},
-       "behaviours": {")") + c.shot + R"(": {"baozha": "@boom", "zidantexiao": "@flash"}}},
-      {"name": "enemy", "tag": ")" + c.tag + R"(", "pos": [2.3, 3, 0], "collider": {"circle": 0.5}}]})");
+       "behaviours": {")") +
+           c.shot + R"(": {"baozha": "@boom", "zidantexiao": "@flash"}}},
+      {"name": "enemy", "tag": ")" +
+           c.tag + R"(", "pos": [2.3, 3, 0], "collider": {"circle": 0.5}}]})");
     g.run(1);
     EXPECT_EQ(g->bb.config.playerScore, 100 + c.points);
     EXPECT_EQ(g.find("shot") == nullptr, c.shotRemoved);
@@ -202,32 +211,31 @@ constexpr bool kGone = true, kStays = false;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShotScoring,
-    ::testing::Values(
-        ScoreCase{"bulletScript", "moster", 35, kGone, kGone, "boom", 5, 120},
-        ScoreCase{"bulletScript", "moster11", 35, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "moster12", 35, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "moster13", 35, kGone, kStays, "flash", 5, 120},
-        ScoreCase{"bulletScript", "moster15", 35, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "moster2", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "shitou", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "dashixia", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "monster4", 50, kGone, kGone, "", 5, 120},
-        ScoreCase{"bulletScript", "monster5", 65, kStays, kStays, "", 4, 120},
-        ScoreCase{"bulletScript", "boss", 10, kGone, kStays, "", 5, 119},
-        ScoreCase{"bulletScript", "player", 0, kStays, kStays, "", 5, 120},
-        ScoreCase{"bulletScript", "tanup", 0, kStays, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "moster", 35, kStays, kGone, "boom", 5, 120},
-        ScoreCase{"bulletScript2", "moster11", 35, kStays, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "moster12", 35, kStays, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "moster13", 35, kStays, kStays, "flash", 5, 120},
-        ScoreCase{"bulletScript2", "moster15", 35, kStays, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "moster2", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "shitou", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "dashixia", 0, kGone, kStays, "", 5, 120},
-        ScoreCase{"bulletScript2", "monster4", 50, kGone, kGone, "", 5, 120},
-        ScoreCase{"bulletScript2", "monster5", 65, kStays, kStays, "", 4, 120},
-        ScoreCase{"bulletScript2", "boss", 10, kGone, kStays, "", 5, 119},
-        ScoreCase{"bulletScript2", "bullet2", 0, kStays, kStays, "", 5, 120}),
+    ::testing::Values(ScoreCase{"bulletScript", "moster", 35, kGone, kGone, "boom", 5, 120},
+                      ScoreCase{"bulletScript", "moster11", 35, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "moster12", 35, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "moster13", 35, kGone, kStays, "flash", 5, 120},
+                      ScoreCase{"bulletScript", "moster15", 35, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "moster2", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "shitou", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "dashixia", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "monster4", 50, kGone, kGone, "", 5, 120},
+                      ScoreCase{"bulletScript", "monster5", 65, kStays, kStays, "", 4, 120},
+                      ScoreCase{"bulletScript", "boss", 10, kGone, kStays, "", 5, 119},
+                      ScoreCase{"bulletScript", "player", 0, kStays, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript", "tanup", 0, kStays, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "moster", 35, kStays, kGone, "boom", 5, 120},
+                      ScoreCase{"bulletScript2", "moster11", 35, kStays, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "moster12", 35, kStays, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "moster13", 35, kStays, kStays, "flash", 5, 120},
+                      ScoreCase{"bulletScript2", "moster15", 35, kStays, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "moster2", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "shitou", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "dashixia", 0, kGone, kStays, "", 5, 120},
+                      ScoreCase{"bulletScript2", "monster4", 50, kGone, kGone, "", 5, 120},
+                      ScoreCase{"bulletScript2", "monster5", 65, kStays, kStays, "", 4, 120},
+                      ScoreCase{"bulletScript2", "boss", 10, kGone, kStays, "", 5, 119},
+                      ScoreCase{"bulletScript2", "bullet2", 0, kStays, kStays, "", 5, 120}),
     [](const auto& info) { return std::string(info.param.shot) + "_" + info.param.tag; });
 
 TEST(BulletScript2, PassesThroughAMoster12AndStopsAtAMonster4) {

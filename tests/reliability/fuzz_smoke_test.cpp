@@ -1,4 +1,4 @@
-// The fuzz smoke run: ./fuzz for a few seconds per target, over the committed seed corpora
+// The fuzz smoke run: scripts/fuzz for a few seconds per target, over the committed seed corpora
 // (every crash ever found is among them). Skipped, with the reason, where clang's libFuzzer
 // runtime is missing.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 TEST(FuzzSmoke, EveryReaderSurvivesItsSeedsAndAFewSecondsOfFuzzing) {
     const std::string root = std::string(TALVON_TEST_FIXTURES) + "/../..";
-    const std::string cmd = "TALVON_FUZZ_SMOKE=1 " + root + "/fuzz 3 2>&1";
+    const std::string cmd = "TALVON_FUZZ_SMOKE=1 " + root + "/scripts/fuzz 3 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -40,26 +40,29 @@ TEST_P(StoreLink, OnlyTheMarketLinkWithAPlainPackageIdReachesThePlatform) {
         EXPECT_TRUE(opened.empty()) << GetParam().url;
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("refused to open"), std::string::npos) << logs[0];
-        for (const GameEvent& e : g.events()) EXPECT_NE(e.type, GameEvent::Type::Url) << "nothing recorded as opened";
+        for (const GameEvent& e : g.events())
+            EXPECT_NE(e.type, GameEvent::Type::Url) << "nothing recorded as opened";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StoreLink,
-    ::testing::Values(Link{std::string("market://details?id=") + TALVON_SEQUEL_PACKAGE, true},  // this build's own
-                      Link{"market://details?id=com.example.Game_2", true}, Link{"market://details?id=a", true},
-                      Link{"", false}, Link{"market://details?id=", false},
-                      Link{"https://example.com/details?id=com.example", false},
-                      Link{"file:///etc/passwd", false}, Link{"MARKET://details?id=com.example", false},
-                      Link{"market://details?id=com.example;reboot", false},
-                      Link{"market://details?id=com.example && rm -rf ~", false},
-                      Link{"market://details?id=$(id)", false}, Link{"market://details?id=`id`", false},
-                      Link{"market://details?id=com.example&referrer=x", false},
-                      Link{"market://details?id=com/example", false},
-                      Link{"market://details?id=com.example\n--help", false},
-                      Link{std::string("market://details?id=com.example\0x", 33), false},
-                      Link{"market://details?id=com.ex\xc3\xa4mple", false},
-                      Link{" market://details?id=com.example", false}));
+    ::testing::Values(
+        Link{std::string("market://details?id=") + TALVON_SEQUEL_PACKAGE,
+             true},  // this build's own
+        Link{"market://details?id=com.example.Game_2", true}, Link{"market://details?id=a", true},
+        Link{"", false}, Link{"market://details?id=", false},
+        Link{"https://example.com/details?id=com.example", false},
+        Link{"file:///etc/passwd", false}, Link{"MARKET://details?id=com.example", false},
+        Link{"market://details?id=com.example;reboot", false},
+        Link{"market://details?id=com.example && rm -rf ~", false},
+        Link{"market://details?id=$(id)", false}, Link{"market://details?id=`id`", false},
+        Link{"market://details?id=com.example&referrer=x", false},
+        Link{"market://details?id=com/example", false},
+        Link{"market://details?id=com.example\n--help", false},
+        Link{std::string("market://details?id=com.example\0x", 33), false},
+        Link{"market://details?id=com.ex\xc3\xa4mple", false},
+        Link{" market://details?id=com.example", false}));
 
 class ScenePaths : public ::testing::Test {
 protected:
@@ -79,21 +82,23 @@ protected:
 };
 
 TEST_F(ScenePaths, BuildListsAndIncludesCannotNameAnythingOutsideTheScenesFolder) {
-    for (const std::string name : {"../outside.json", "/etc/passwd", "shared/../../outside.json", "..",
-                                   "sub/part.json"}) {
+    for (const std::string name :
+         {"../outside.json", "/etc/passwd", "shared/../../outside.json", "..", "sub/part.json"}) {
         const std::string list = write("scenes/buildlist.json", "{\"scenes\": [\"" + name + "\"]}");
         Result<BuildList> b = BuildList::load(list);
         ASSERT_FALSE(b.ok()) << name;
         EXPECT_NE(b.error().find("must be a plain file name"), std::string::npos) << b.error();
     }
     TestGame g(gameRegistry());
-    for (const std::string name : {"../outside.json", "/etc/passwd", "shared/../../outside.json",
-                                   "..\\\\outside.json", "%2e%2e/outside.json", "~/outside.json", "",
-                                   "shared/part.json\\u0000.png"}) {
+    for (const std::string name :
+         {"../outside.json", "/etc/passwd", "shared/../../outside.json", "..\\\\outside.json",
+          "%2e%2e/outside.json", "~/outside.json", "", "shared/part.json\\u0000.png"}) {
         const std::string main = write("scenes/main.json", "{\"include\": [\"" + name + "\"]}");
         auto r = g->loadSceneFile(main);
         ASSERT_FALSE(r.ok()) << name;
-        EXPECT_NE(r.error().find("must be a relative path inside the scenes folder"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find("must be a relative path inside the scenes folder"),
+                  std::string::npos)
+            << r.error();
         EXPECT_EQ(g->scene().liveCount(), 0u);
     }
     // a part in a subfolder of the scenes folder is fine
@@ -107,13 +112,14 @@ TEST_F(ScenePaths, ShellTextInScenesScriptsReplaysAndSettingsIsOnlyData) {
     const std::string shell = "$(touch " + marker + ")`touch " + marker + "`; touch " + marker;
     auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
     // a scene whose every string is a command line
-    const std::string scene = write(
-        "scenes/shell.json",
-        R"({"templates": [{"name": "ship", "tag": "player", "sprite": )" + quoted(shell) +
-            R"(, "behaviours": {"playerScript": {}}}], "entities": [{"name": )" + quoted(shell) +
-            R"(, "tag": )" + quoted(shell) + R"(, "text": )" + quoted(shell) + R"(, "audio": {"clip": )" +
-            quoted(shell) + R"(, "play": true}, "behaviours": {"FadeInOut": {"fadeOutTexture": )" + quoted(shell) +
-            R"(}, "config": {"player": "@ship"}}}]})");
+    const std::string scene =
+        write("scenes/shell.json",
+              R"({"templates": [{"name": "ship", "tag": "player", "sprite": )" + quoted(shell) +
+                  R"(, "behaviours": {"playerScript": {}}}], "entities": [{"name": )" +
+                  quoted(shell) + R"(, "tag": )" + quoted(shell) + R"(, "text": )" + quoted(shell) +
+                  R"(, "audio": {"clip": )" + quoted(shell) +
+                  R"(, "play": true}, "behaviours": {"FadeInOut": {"fadeOutTexture": )" +
+                  quoted(shell) + R"(}, "config": {"player": "@ship"}}}]})");
     {
         TestGame g(gameRegistry());
         ASSERT_TRUE(g->loadSceneFile(scene).ok()) << g->sceneError();
@@ -126,15 +132,18 @@ TEST_F(ScenePaths, ShellTextInScenesScriptsReplaysAndSettingsIsOnlyData) {
         g->openUrl("market://details?id=x;" + shell);
     }
     // an input script and a replay that press and name command lines
-    auto script = parseInputScript("{\"frame\": 1, \"press\": " + quoted(shell) + ", \"keysDown\": [" + quoted(shell) + "]}\n",
-                                   "shell.jsonl");
+    auto script = parseInputScript(
+        "{\"frame\": 1, \"press\": " + quoted(shell) + ", \"keysDown\": [" + quoted(shell) + "]}\n",
+        "shell.jsonl");
     ASSERT_TRUE(script.ok()) << script.error();
-    const std::string replay = write("shell-replay.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(shell) +
-                                                             "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
+    const std::string replay =
+        write("shell-replay.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(shell) +
+                                        "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
     ReplayResult rr = runReplay(replay);
     EXPECT_EQ(rr.status, 2) << "the named scene is just a file name that does not exist";
-    const std::string replay2 = write("shell-replay2.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(scene) +
-                                                              "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
+    const std::string replay2 =
+        write("shell-replay2.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(scene) +
+                                         "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
     rr = runReplay(replay2);
     EXPECT_EQ(rr.status, 0) << rr.message;
     // a settings file whose keys are command lines

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 const char* kRules = R"({"entities": [{"name": "rules", "behaviours": {"config": {}}}]})";
 
 fs::path freshDir(const std::string& what) {
-    const fs::path dir = fs::temp_directory_path() / ("talvon-rel-" + std::to_string(::getpid()) + "-" + what);
+    const fs::path dir =
+        fs::temp_directory_path() / ("talvon-rel-" + std::to_string(::getpid()) + "-" + what);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -76,7 +77,8 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "round " << round << ": the writer stopped by itself, status " << status;
         std::vector<int> acks;
         int v;
         while (::read(fds[0], &v, sizeof v) == sizeof v) acks.push_back(v);
@@ -87,7 +89,8 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
 
         if (!fs::exists(path)) {
             // only a writer killed before its first save finished leaves no file at all
-            ASSERT_EQ(acks.size(), 1u) << "round " << round << ": no file after " << acks.size() - 1 << " saves";
+            ASSERT_EQ(acks.size(), 1u)
+                << "round " << round << ": no file after " << acks.size() - 1 << " saves";
             continue;
         }
         const std::string text = readText(path);
@@ -96,8 +99,8 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
         if (old == 0 && !r.value().count("HighS")) continue;  // the very first save never finished
         ASSERT_TRUE(r.value().count("HighS")) << "round " << round << "\n" << text;
         const int best = std::get<int>(r.value().at("HighS"));
-        ASSERT_TRUE(best == old || best == old + 1) << "round " << round << ": file holds " << best
-                                                    << ", last finished save " << old;
+        ASSERT_TRUE(best == old || best == old + 1)
+            << "round " << round << ": file holds " << best << ", last finished save " << old;
         newer += best == old + 1;
         if (fs::exists(path + ".bak")) {
             Result<SettingMap> b = FileSettingsStorage::parse(readText(path + ".bak"));
@@ -125,12 +128,15 @@ protected:
         path = (dir / "settings.json").string();
     }
     void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    void write(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
     std::unique_ptr<Game> start() {
         logs.clear();
         Services s;
         s.log = [this](std::string_view l) { logs.emplace_back(l); };
-        return std::make_unique<Game>(probeRegistry(), BuildList{}, s, std::make_unique<FileSettingsStorage>(path));
+        return std::make_unique<Game>(probeRegistry(), BuildList{}, s,
+                                      std::make_unique<FileSettingsStorage>(path));
     }
     fs::path dir;
     std::string path;
@@ -154,7 +160,8 @@ const Damage kDamage[] = {
     {"number past a double", R"({"gameSpeed": 1e400})"},
     {"trailing garbage", "{\"HighS\": 5}\x01\x02"},
     {"half a file of NULs", std::string(512, '\0')},
-    {"larger than a settings file can be", "{\"HighS\": 5, \"stage\": " + std::string(2u << 20, '1') + "}"},
+    {"larger than a settings file can be",
+     "{\"HighS\": 5, \"stage\": " + std::string(2u << 20, '1') + "}"},
 };
 
 TEST_F(BadSettingsFile, StartsFromTheBackupKeepsTheBadFileAsideAndLogsOneLine) {
@@ -177,7 +184,9 @@ TEST_F(BadSettingsFile, WithoutAUsableBackupStartsFromTheDefaults) {
     for (const char* backup : {"", "missing", "{\"HighS\": tru"}) {
         fs::remove(path + ".bak");
         if (std::string(backup) != "missing") write(path + ".bak", backup);
-        write(path, "\x7f" "ELF\x02\x01garbage");
+        write(path,
+              "\x7f"
+              "ELF\x02\x01garbage");
         auto g = start();
         EXPECT_TRUE(g->settings.values().empty()) << "backup \"" << backup << "\"";
         ASSERT_EQ(logs.size(), 1u);
@@ -200,7 +209,8 @@ TEST_F(BadSettingsFile, UnknownKeysAreDroppedWithOneLineAndNeverWrittenBack) {
     EXPECT_EQ(g->settings.getInt("window.width"), 1280);
     EXPECT_FALSE(g->settings.hasKey("cheat.lives"));
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("ignored unknown keys \"cheat.lives\", \"x\""), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("ignored unknown keys \"cheat.lives\", \"x\""), std::string::npos)
+        << logs[0];
     EXPECT_FALSE(fs::exists(path + ".bad")) << "a file with extra keys is not damaged";
     // a key set in memory that the game does not store stays out of the file too
     g->settings.setInt("debug.godMode", 1);
@@ -248,28 +258,34 @@ TEST_P(Flushes, ComeAtLeastOnceASecondWhileTheBestScoreRisesAndNotMoreOften) {
     const auto& saves = storage->saves;
     ASSERT_GE(saves.size(), 9u);
     const double slack = 1e-9;
-    EXPECT_LE(saves.front().first, 1.0 + longest + slack) << "the first best score waits at most a second";
+    EXPECT_LE(saves.front().first, 1.0 + longest + slack)
+        << "the first best score waits at most a second";
     for (std::size_t k = 1; k < saves.size(); ++k) {
         const double gap = saves[k].first - saves[k - 1].first;
         EXPECT_GE(gap, 1.0 - slack) << "save " << k << ": at most once a second";
-        EXPECT_LE(gap, 1.0 + longest + slack) << "save " << k << ": at least once a second, to the frame";
+        EXPECT_LE(gap, 1.0 + longest + slack)
+            << "save " << k << ": at least once a second, to the frame";
     }
     // every best score reached is on disk within a second (and the frame that ends it)
     for (const auto& [t, best] : set) {
         if (t > saves.back().first) break;
-        auto on = std::find_if(saves.begin(), saves.end(), [&](const auto& s) { return s.second >= best; });
+        auto on = std::find_if(saves.begin(), saves.end(),
+                               [&](const auto& s) { return s.second >= best; });
         ASSERT_NE(on, saves.end());
         EXPECT_LE(on->first - t, 1.0 + longest + slack) << "score " << best << " set at " << t;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, Flushes,
-    ::testing::Values(FramePattern{"steady60", [](int) { return 1.0f / 60; }},
-                      FramePattern{"stallsAndEmptyFrames",
-                                   [](int i) { return i % 45 == 44 ? 0.3f : i % 7 == 3 ? 0.0f : 1.0f / 60; }},
-                      FramePattern{"slow24", [](int) { return 1.0f / 24; }}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Frames, Flushes,
+                         ::testing::Values(FramePattern{"steady60", [](int) { return 1.0f / 60; }},
+                                           FramePattern{"stallsAndEmptyFrames",
+                                                        [](int i) {
+                                                            return i % 45 == 44 ? 0.3f
+                                                                   : i % 7 == 3 ? 0.0f
+                                                                                : 1.0f / 60;
+                                                        }},
+                                           FramePattern{"slow24", [](int) { return 1.0f / 24; }}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace tv::test

@@ -1,6 +1,6 @@
 // The soak: the autopilot plays the whole game from the splash screen headless, as fast as the
 // machine allows. Under the asan build any leak or sanitizer report fails it; in any build the
-// live entities and pending routines must stay bounded. ./soak runs it for two hours of game
+// live entities and pending routines must stay bounded. scripts/soak runs it for two hours of game
 // time; the test suite runs five minutes (TALVON_SOAK_MINUTES sets another length).
 #include <gtest/gtest.h>
 
@@ -42,12 +42,12 @@ TEST(Soak, TheAutopilotPlaysTheWholeGameWithBoundedEntitiesAndRoutines) {
     DemoSummary sum;
     const int status = runDemo(o, log, &sum);
     ASSERT_EQ(status, 0) << log.str();
-    std::cout << "[ soak     ] " << o.minutes << " min of game time, " << sum.frames << " frames in " << sum.realSeconds
-              << " s; scenes";
+    std::cout << "[ soak     ] " << o.minutes << " min of game time, " << sum.frames
+              << " frames in " << sum.realSeconds << " s; scenes";
     for (int s : sum.scenes) std::cout << " " << s;
-    std::cout << "\n[ soak     ] at most " << sum.maxEntities << " live entities and " << sum.maxRoutines
-              << " pending routines; score " << sum.score << ", best " << sum.best << ", fighters lost "
-              << sum.livesLost << "\n";
+    std::cout << "\n[ soak     ] at most " << sum.maxEntities << " live entities and "
+              << sum.maxRoutines << " pending routines; score " << sum.score << ", best "
+              << sum.best << ", fighters lost " << sum.livesLost << "\n";
     RecordProperty("maxEntities", static_cast<int>(sum.maxEntities));
     RecordProperty("maxRoutines", static_cast<int>(sum.maxRoutines));
     EXPECT_GE(sum.frames, static_cast<std::uint64_t>(o.minutes * 60 * 60) - 1);

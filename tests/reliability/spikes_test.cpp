@@ -42,7 +42,8 @@ struct Outcome {
 Outcome play(const Stage& st, int frames) {
     Outcome out;
     auto broke = [&](std::uint64_t frame, const std::string& what) {
-        if (out.broken.size() < 10) out.broken.push_back("frame " + std::to_string(frame) + ": " + what);
+        if (out.broken.size() < 10)
+            out.broken.push_back("frame " + std::to_string(frame) + ": " + what);
     };
     TestGame g(gameRegistry(), st.builds);
     g->bb.config.playerNum = 999;  // keep the run on the stage
@@ -64,33 +65,39 @@ Outcome play(const Stage& st, int frames) {
         if (!g->sceneError().empty()) broke(f, "scene error: " + g->sceneError());
         const bool sameScene = g->scene().buildNumber() == sceneNo;
         if (g->clock.time() < before) broke(f, "the clock ran back");
-        if (dt == 0 && sameScene && (g->clock.time() != before || g->clock.sceneTime() != sceneBefore))
+        if (dt == 0 && sameScene &&
+            (g->clock.time() != before || g->clock.sceneTime() != sceneBefore))
             broke(f, "time passed in an empty frame");
         bool hasConfig = false;
         int shots = 0;
         for (const GameEvent& e : g->events())
             if (e.type == GameEvent::Type::Spawn && e.text == "shot") ++shots;
         out.shots += shots;
-        if (st.guns && shots > st.guns) broke(f, std::to_string(shots) + " shots from " + std::to_string(st.guns) + " guns");
+        if (st.guns && shots > st.guns)
+            broke(f, std::to_string(shots) + " shots from " + std::to_string(st.guns) + " guns");
         Scene& s = g->scene();
         for (std::uint32_t slot : s.order()) {
             Entity* e = s.at(slot);
             if (!e || e->removing() || e->isTemplate()) continue;
             const Vec3 p = e->position();
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) broke(f, e->name + " is not at a number");
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                broke(f, e->name + " is not at a number");
             hasConfig = hasConfig || e->find("config");
             if ((e->find("playerScript") || e->find("playerScript_two")) &&
-                (p.x < kFighterMinX - 1e-4f || p.x > kFighterMaxX + 1e-4f || p.y < kFighterMinY - 1e-4f ||
-                 p.y > kFighterMaxY + 1e-4f))
-                broke(f, e->name + " left the fighter area at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+                (p.x < kFighterMinX - 1e-4f || p.x > kFighterMaxX + 1e-4f ||
+                 p.y < kFighterMinY - 1e-4f || p.y > kFighterMaxY + 1e-4f))
+                broke(f, e->name + " left the fighter area at (" + std::to_string(p.x) + ", " +
+                             std::to_string(p.y) + ")");
         }
-        if (hasConfig && sameScene && g->bb.config.Timeload != static_cast<int>(static_cast<float>(g->clock.time())))
+        if (hasConfig && sameScene &&
+            g->bb.config.Timeload != static_cast<int>(static_cast<float>(g->clock.time())))
             broke(f, "config.Timeload is not the clock's whole seconds");
         if (g->bb.config.playerNum < 0) broke(f, "negative lives");
         if (g->bb.config.dead < deadBefore) broke(f, "the loss counter went down");
         deadBefore = g->bb.config.dead;
         for (const GuiElement& e : g->gui.elements())
-            if (!(e.color.a >= 0 && e.color.a <= 1)) broke(f, "GUI opacity " + std::to_string(e.color.a) + " for " + e.text);
+            if (!(e.color.a >= 0 && e.color.a <= 1))
+                broke(f, "GUI opacity " + std::to_string(e.color.a) + " for " + e.text);
     }
     out.hash = stateHash(*g);
     return out;
@@ -100,7 +107,8 @@ class FrameSpikes : public ::testing::TestWithParam<Stage> {};
 
 TEST_P(FrameSpikes, BreakNoRuleAndPlayTheSameEveryTime) {
     const Stage& st = GetParam();
-    if (st.builds.path(st.scene).empty()) GTEST_SKIP() << "no scene " << st.scene << " in the build list yet";
+    if (st.builds.path(st.scene).empty())
+        GTEST_SKIP() << "no scene " << st.scene << " in the build list yet";
     const int frames = 60 * 75;  // about a minute of game time with the stalls
     const Outcome a = play(st, frames);
     for (const std::string& b : a.broken) ADD_FAILURE() << st.name << ": " << b;

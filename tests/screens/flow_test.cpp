@@ -91,8 +91,10 @@ class SplashAndInterstitial : public ::testing::TestWithParam<TimedCase> {};
 TEST_P(SplashAndInterstitial, FadesEveryFrameFromItsMarkAndLoadsTheNextScene) {
     const TimedCase& c = GetParam();
     TestGame g(gameRegistry(), screenBuilds());
-    g.load(std::string(R"({"entities": [{"name": "cam", "camera": true, "behaviours": {"FadeInOut": {}}},
-        {"name": "s", "behaviours": {")") + c.behaviour + R"(": {}}}]})");
+    g.load(std::string(
+               R"({"entities": [{"name": "cam", "camera": true, "behaviours": {"FadeInOut": {}}},
+        {"name": "s", "behaviours": {")") +
+           c.behaviour + R"(": {}}}]})");
     for (int f = 1; f <= c.loadFrame; ++f) step(g);
     const std::vector<std::uint64_t> fades = fadeOuts(g);
     ASSERT_FALSE(fades.empty());
@@ -132,7 +134,8 @@ TEST(Interstitial, ReadiesTheSharedCountersAndShowsItsLabelAtTheScreenCentre) {
 
 TEST(FullScreenPicture, FitsThePictureIntoTheWholeScreen) {
     TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "p", "behaviours": {"FullImage": {"StartingImage": "splash"}}}]})");
+    g.load(
+        R"({"entities": [{"name": "p", "behaviours": {"FullImage": {"StartingImage": "splash"}}}]})");
     step(g, {}, 1280, 720);
     const GuiElement e = only(g, "splash");
     EXPECT_EQ(e.kind, GuiElement::Kind::Texture);
@@ -156,7 +159,8 @@ TEST(StaffRollMark, CountsEveryFrameAtOrBelowTheMiddleLine) {
 TEST(ScrollMarker, DescendsToItsLineThenAdvancesThePhaseOnceAndGoes) {
     TestGame g(gameRegistry());
     // 32 units per second in frames of 1/32 s: one unit per frame from 24.5
-    g.load(R"({"entities": [{"name": "mark", "pos": [0, 24.5], "behaviours": {"EndScript": {"monsterSpeed": 32}}}]})");
+    g.load(
+        R"({"entities": [{"name": "mark", "pos": [0, 24.5], "behaviours": {"EndScript": {"monsterSpeed": 32}}}]})");
     g->bb.zacenter.num = 4;
     g.run(2, kDt);
     ASSERT_NE(g.find("mark"), nullptr);

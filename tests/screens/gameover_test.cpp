@@ -31,7 +31,8 @@ void dirty(Blackboard& bb) {
     bb.zacenter.num = 3;
     bb.boss32center.num = 2;
     bb.ptshitou.bullettrue = bb.boss1paotonggenzong.bullettrue = bb.paotong2b.bullettrue = true;
-    bb.bossfpaotong.bullettrue = bb.bossfpaotonggenzong2.bullettrue = bb.bossfpaotonggenzong.bullettrue = true;
+    bb.bossfpaotong.bullettrue = bb.bossfpaotonggenzong2.bullettrue =
+        bb.bossfpaotonggenzong.bullettrue = true;
 }
 
 // The game-over scene, entered from a lost stage, after its first frame.
@@ -75,10 +76,12 @@ TEST_P(GameOverWayOut, AppliesTheStageResetThenItsOwnColumn) {
     step(g, c.button);
     const std::uint64_t pressed = g->frameNumber();
     EXPECT_EQ(g->bb.config.qmode, c.qmode);
-    const std::uint64_t loaded = sceneLoads(g).size() > 1 ? sceneLoads(g).back().first : runUntilLoad(g, 100);
+    const std::uint64_t loaded =
+        sceneLoads(g).size() > 1 ? sceneLoads(g).back().first : runUntilLoad(g, 100);
     EXPECT_EQ(loaded - pressed, static_cast<std::uint64_t>(c.delayFrames));
     EXPECT_EQ(g->scene().buildNumber(), c.scene);
-    EXPECT_EQ(fadeOuts(g), c.fades ? std::vector<std::uint64_t>{pressed} : std::vector<std::uint64_t>{});
+    EXPECT_EQ(fadeOuts(g),
+              c.fades ? std::vector<std::uint64_t>{pressed} : std::vector<std::uint64_t>{});
 
     const Blackboard& bb = g->bb;
     EXPECT_EQ(bb.stageconfig.boss11, 0);
@@ -97,8 +100,9 @@ TEST_P(GameOverWayOut, AppliesTheStageResetThenItsOwnColumn) {
     EXPECT_EQ(bb.boss32center.num, 0);
     EXPECT_EQ(bb.config.playerScore, 0);
     EXPECT_EQ(bb.config.HighS, 9000);
-    for (bool on : {bb.ptshitou.bullettrue, bb.boss1paotonggenzong.bullettrue, bb.paotong2b.bullettrue,
-                    bb.bossfpaotong.bullettrue, bb.bossfpaotonggenzong2.bullettrue, bb.bossfpaotonggenzong.bullettrue})
+    for (bool on : {bb.ptshitou.bullettrue, bb.boss1paotonggenzong.bullettrue,
+                    bb.paotong2b.bullettrue, bb.bossfpaotong.bullettrue,
+                    bb.bossfpaotonggenzong2.bullettrue, bb.bossfpaotonggenzong.bullettrue})
         EXPECT_FALSE(on);
     EXPECT_EQ(bb.config.playerNum, c.playerNum);
     EXPECT_EQ(bb.config.playerApp, c.playerApp);
@@ -113,7 +117,8 @@ TEST_P(GameOverWayOut, AppliesTheStageResetThenItsOwnColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameOverWayOut,
     ::testing::Values(WayOut{"Continue", "Continue", 32, true, 9, 3, true, 0, 0, 2.0f, -1},
-                      WayOut{"SuperModeContinue", "Super Mode Continue", 32, true, 9, 0, false, 1, 1, 2.0f, -1},
+                      WayOut{"SuperModeContinue", "Super Mode Continue", 32, true, 9, 0, false, 1,
+                             1, 2.0f, -1},
                       WayOut{"Exit", "EXIT", 0, false, 0, 3, true, 0, 0, 1.0f, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -22,7 +22,8 @@ class GuiScaleRule : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(GuiScaleRule, FontFollowsTheWidthAndRectanglesBothFactors) {
     const ScaleCase& c = GetParam();
     TestGame g(gameRegistry());
-    g.load(std::string(R"({"entities": [{"name": "s", "behaviours": {")") + c.screen + R"(": {}}}]})");
+    g.load(std::string(R"({"entities": [{"name": "s", "behaviours": {")") + c.screen +
+           R"(": {}}}]})");
     for (int i = 0; i < c.passes; ++i) step(g, {}, c.w, c.h);
     const GuiElement e = only(g, c.text);
     EXPECT_EQ(e.fontSize, c.fontSize);
@@ -36,8 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScaleCase{"Reference", "Score", 960, 540, 2, 30, "Score: 0", {120, 25, 400, 60}},
         ScaleCase{"Double", "Score", 1920, 1080, 2, 60, "Score: 0", {240, 50, 800, 120}},
-        ScaleCase{"FourThirds", "Score", 1280, 720, 2, 40, "Score: 0", {160, 25 * k43, 400 * k43, 80}},
-        ScaleCase{"FourThirdsBase35", "startgame", 1280, 720, 2, 47, "Continue",
+        ScaleCase{
+            "FourThirds", "Score", 1280, 720, 2, 40, "Score: 0", {160, 25 * k43, 400 * k43, 80}},
+        ScaleCase{"FourThirdsBase35",
+                  "startgame",
+                  1280,
+                  720,
+                  2,
+                  47,
+                  "Continue",
                   {320 * k43, 440 * k43, 200 * k43, 40 * k43}},
         // exact halves go to the even neighbour
         ScaleCase{"Half30", "Score", 976, 540, 2, 30, "Score: 0", {122, 25, 406.6667f, 60}},
@@ -47,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 1008/960 x 30 is just below 31.5 in single precision
         ScaleCase{"JustBelowHalf", "Score", 1008, 540, 2, 31, "Score: 0", {126, 25, 420, 60}},
         // the factors differ; the font follows the width alone
-        ScaleCase{"Unequal", "Score", 800, 480, 2, 25, "Score: 0", {100, 25 * 8.0f / 9, 333.3333f, 60 * 8.0f / 9}},
+        ScaleCase{"Unequal",
+                  "Score",
+                  800,
+                  480,
+                  2,
+                  25,
+                  "Score: 0",
+                  {100, 25 * 8.0f / 9, 333.3333f, 60 * 8.0f / 9}},
         // the first pass draws with the initial factors: empty rectangles at the origin and the
         // style's own font size
         ScaleCase{"FirstPass", "Score", 1920, 1080, 1, 0, "Score: 0", {0, 0, 0, 0}},
@@ -67,7 +82,8 @@ TEST(GuiScaleRule, ScreenSizeChangesShowOnePassLate) {
 
 TEST(GuiScaleRule, SceneDataFactorsApplyFromTheFirstPass) {
     TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "s", "behaviours": {"Score": {"m_fScaleWidth": 2, "m_fScaleHeight": 2}}}]})");
+    g.load(
+        R"({"entities": [{"name": "s", "behaviours": {"Score": {"m_fScaleWidth": 2, "m_fScaleHeight": 2}}}]})");
     step(g, {}, 960, 540);
     EXPECT_EQ(only(g, "Score: 0").fontSize, 60);
     expectRect(only(g, "Score: 0"), {240, 50, 800, 120});

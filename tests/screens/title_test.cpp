@@ -46,7 +46,8 @@ TEST_P(TitleLeaves, OnTheSecondWholeSecondAfterThePress) {
 // frames of 1/32 s: 3.0 s is frame 96, 3.9 s lies in frame 125 (Timer 3), 5.0 s is frame 160
 INSTANTIATE_TEST_SUITE_P(Cases, TitleLeaves,
                          ::testing::Values(PressCase{"StartAtThree", "Press to Start", 96, 160},
-                                           PressCase{"StartJustBeforeFour", "Press to Start", 125, 160},
+                                           PressCase{"StartJustBeforeFour", "Press to Start", 125,
+                                                     160},
                                            PressCase{"ContinueAtThree", "Continue", 96, 160},
                                            PressCase{"StartAtOnceOnLoad", "Press to Start", 1, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -127,8 +128,10 @@ TEST_P(TitleContinueSpeed, RestoresOnlyAStoredSpeedAboveOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleContinueSpeed,
-                         ::testing::Values(SpeedCase{"None", std::nullopt, 1.25f}, SpeedCase{"One", 1.0f, 1.25f},
-                                           SpeedCase{"OneAndAHalf", 1.5f, 1.5f}, SpeedCase{"Two", 2.0f, 2.0f}),
+                         ::testing::Values(SpeedCase{"None", std::nullopt, 1.25f},
+                                           SpeedCase{"One", 1.0f, 1.25f},
+                                           SpeedCase{"OneAndAHalf", 1.5f, 1.5f},
+                                           SpeedCase{"Two", 2.0f, 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TitleMenu, PressToStartStoresStageZeroAndLeavesTheSpeed) {
@@ -144,7 +147,7 @@ TEST(TitleMenu, PressToStartStoresStageZeroAndLeavesTheSpeed) {
 TEST(TitleMenu, ASecondPressPostponesTheLoadAndItsStageIsTheOneLoaded) {
     TestGame g(gameRegistry(), screenBuilds(), {{"stage", 9}});
     g.load(kTitle);
-    for (int f = 1; f <= 96; ++f) step(g, f == 96 ? "Continue" : "");   // Timer 3
+    for (int f = 1; f <= 96; ++f) step(g, f == 96 ? "Continue" : "");           // Timer 3
     for (int f = 97; f <= 144; ++f) step(g, f == 144 ? "Press to Start" : "");  // 4.5 s, Timer 4
     EXPECT_EQ(sceneLoads(g).size(), 1u);
     EXPECT_EQ(runTitle(g, 100), 192u);  // 6.0 s
@@ -159,7 +162,8 @@ TEST(TitleMenu, ButtonsAreLaidOutOnTheReferenceCanvas) {
     std::vector<std::string> buttons;
     for (const GuiElement& e : g->gui.elements())
         if (e.kind == GuiElement::Kind::Button) buttons.push_back(e.text);
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Continue", "Press to Start", "Get Talvon Fighter II (new game)"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Continue", "Press to Start",
+                                                 "Get Talvon Fighter II (new game)"}));
     expectRect(only(g, "Continue"), {640, 880, 480, 80});
     expectRect(only(g, "Press to Start"), {640, 760, 480, 80});
     expectRect(only(g, "Get Talvon Fighter II (new game)"), {440, 560, 1200, 100});
@@ -173,7 +177,8 @@ TEST(TitleMenu, StoreButtonOpensTheSequelsPageAndStaysOnTheTitle) {
     std::vector<std::string> urls;
     for (const GameEvent& e : g->events())
         if (e.type == GameEvent::Type::Url) urls.push_back(e.text);
-    EXPECT_EQ(urls, std::vector<std::string>{std::string("market://details?id=") + TALVON_SEQUEL_PACKAGE});
+    EXPECT_EQ(urls, std::vector<std::string>{std::string("market://details?id=") +
+                                             TALVON_SEQUEL_PACKAGE});
     EXPECT_TRUE(fadeOuts(g).empty());
     EXPECT_EQ(runTitle(g, 200), 0u);
 }

@@ -1,5 +1,7 @@
 // Checks the clip catalogue: every id sounds, nothing clips, music loops have their declared length
 // and join without a click, the songs are well-formed, and synthesis is repeatable.
+#include "sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "sound/music.h"
-#include "sound/sound.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ protected:
     static const Clip& clip(std::string_view id) {
         static const std::map<std::string, Clip, std::less<>> all = [] {
             std::map<std::string, Clip, std::less<>> m;
-            for (const ClipInfo& c : tv::sound::clips()) m[std::string(c.id)] = tv::sound::makeClip(c.id);
+            for (const ClipInfo& c : tv::sound::clips())
+                m[std::string(c.id)] = tv::sound::makeClip(c.id);
             return m;
         }();
         return all.find(id)->second;
@@ -35,11 +37,14 @@ double rms(const Clip& c, std::size_t from, std::size_t to) {
 }
 
 TEST_F(Clips, CatalogueHasEveryIdTheGameAsksFor) {
-    const char* effects[] = {"shoot", "shoot2", "bomb", "hit", "explode", "explode_big", "pickup", "button", "pause", "alarm", "continue", "coin"};
-    const char* music[] = {"music_title", "music_stage1", "music_stage2", "music_stage3", "music_stage4", "music_stage5",
-                           "music_final", "music_boss", "music_boss2", "music_gameover", "music_ending"};
+    const char* effects[] = {"shoot",  "shoot2", "bomb",  "hit",   "explode",  "explode_big",
+                             "pickup", "button", "pause", "alarm", "continue", "coin"};
+    const char* music[] = {"music_title",  "music_stage1",   "music_stage2", "music_stage3",
+                           "music_stage4", "music_stage5",   "music_final",  "music_boss",
+                           "music_boss2",  "music_gameover", "music_ending"};
     std::map<std::string_view, bool> catalogue;
-    for (const ClipInfo& c : tv::sound::clips()) EXPECT_TRUE(catalogue.emplace(c.id, c.music).second) << "duplicate " << c.id;
+    for (const ClipInfo& c : tv::sound::clips())
+        EXPECT_TRUE(catalogue.emplace(c.id, c.music).second) << "duplicate " << c.id;
     for (const char* id : effects) {
         ASSERT_TRUE(catalogue.count(id)) << id;
         EXPECT_FALSE(catalogue[id]) << id;
@@ -83,7 +88,9 @@ TEST_F(Clips, MusicLoopsHaveTheirLengthAndJoinSeamlessly) {
         EXPECT_LE(info.seconds, 40.f);
         EXPECT_NEAR(double(frames), double(info.seconds) * c.sampleRate, 1.0);
         for (int ch = 0; ch < 2; ++ch) {
-            auto at = [&](std::size_t frame) { return int(c.samples[frame * 2 + std::size_t(ch)]); };
+            auto at = [&](std::size_t frame) {
+                return int(c.samples[frame * 2 + std::size_t(ch)]);
+            };
             // The jump from the last sample to the first is no bigger than the jumps around it.
             int local = 0;
             for (std::size_t i = 0; i < 400; ++i) {
@@ -102,19 +109,22 @@ TEST_F(Clips, MusicLoopsHaveTheirLengthAndJoinSeamlessly) {
 
 TEST_F(Clips, MusicTracksDifferInKeyTempoAndSound) {
     std::set<std::pair<int, float>> keys;
-    for (const auto& song : tv::sound::music::songs()) EXPECT_TRUE(keys.insert({song.root, song.bpm}).second) << song.id;
+    for (const auto& song : tv::sound::music::songs())
+        EXPECT_TRUE(keys.insert({song.root, song.bpm}).second) << song.id;
     std::set<std::uint64_t> signatures;
     for (const ClipInfo& info : tv::sound::clips()) {
         if (!info.music) continue;
         const Clip& c = clip(info.id);
         std::uint64_t sig = 0;
-        for (std::size_t i = 0; i < c.samples.size(); i += 997) sig = sig * 31 + std::uint64_t(std::int64_t(c.samples[i]));
+        for (std::size_t i = 0; i < c.samples.size(); i += 997)
+            sig = sig * 31 + std::uint64_t(std::int64_t(c.samples[i]));
         EXPECT_TRUE(signatures.insert(sig).second) << info.id << " sounds like another track";
     }
 }
 
 TEST(Songs, AreWellFormed) {
-    for (const auto& song : tv::sound::music::songs()) EXPECT_EQ(tv::sound::music::check(song), "") << song.id;
+    for (const auto& song : tv::sound::music::songs())
+        EXPECT_EQ(tv::sound::music::check(song), "") << song.id;
 }
 
 TEST(Songs, CheckNamesTheFaultInABadSong) {
@@ -129,10 +139,18 @@ TEST(Songs, CheckNamesTheFaultInABadSong) {
         const char* expect;
     };
     const Case cases[] = {
-        {{"short", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true, shortBar, "a"}, "bar 1 has 15"},
-        {{"chords", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true, threeBars, "a"}, "chords: 3 bars"},
-        {{"form", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true, fine, "ab"}, "missing phrase 'b'"},
-        {{"drums", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, shortLine, groove, true, fine, "a"}, "not 16 steps"},
+        {{"short", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true,
+          shortBar, "a"},
+         "bar 1 has 15"},
+        {{"chords", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true,
+          threeBars, "a"},
+         "chords: 3 bars"},
+        {{"form", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, groove, groove, true, fine,
+          "ab"},
+         "missing phrase 'b'"},
+        {{"drums", 120, 60, false, Lead::Pulse, Backing::Pad, Bass::Long, shortLine, groove, true,
+          fine, "a"},
+         "not 16 steps"},
     };
     for (const Case& c : cases) {
         const std::string why = check(c.song);
@@ -143,13 +161,15 @@ TEST(Songs, CheckNamesTheFaultInABadSong) {
 
 TEST_F(Clips, SynthesisIsRepeatable) {
     for (const ClipInfo& info : tv::sound::clips()) {
-        if (info.music && info.id != "music_title" && info.id != "music_boss") continue;  // two songs cover the sequencer
+        if (info.music && info.id != "music_title" && info.id != "music_boss")
+            continue;  // two songs cover the sequencer
         EXPECT_EQ(tv::sound::makeClip(info.id).samples, clip(info.id).samples) << info.id;
     }
 }
 
 TEST(Sound, UnknownIdsGiveNothing) {
-    for (const char* id : {"", "music_stage9", "SHOOT", "shoot "}) EXPECT_TRUE(tv::sound::makeClip(id).samples.empty()) << id;
+    for (const char* id : {"", "music_stage9", "SHOOT", "shoot "})
+        EXPECT_TRUE(tv::sound::makeClip(id).samples.empty()) << id;
 }
 
 }  // namespace

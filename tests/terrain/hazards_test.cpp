@@ -37,7 +37,8 @@ TEST_P(RockBounce, EachMeetingTurnsOneSpeedBackKeeping99Percent) {
     TestGame g(gameRegistry());
     const std::string move = std::string(c.rock) == "shiLR" ? R"(, "move": 20)" : "";
     g.load(sceneOf({piece("rock", "", 0, 0, 0.5f,
-                          std::string("\"") + c.rock + R"(": {"monsterSpeed_x": 3, "monsterSpeed_y": 8)" + move + "}")}));
+                          std::string("\"") + c.rock +
+                              R"(": {"monsterSpeed_x": 3, "monsterSpeed_y": 8)" + move + "}")}));
     int n = 0;
     for (const char* tag : c.walls) {
         Entity& w = g->scene().create(false);
@@ -54,19 +55,21 @@ TEST_P(RockBounce, EachMeetingTurnsOneSpeedBackKeeping99Percent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RockBounce,
-    ::testing::Values(BounceCase{"floor", "shixia", {"tanup"}, 3, -7.92f},
-                      BounceCase{"sideWall", "shixia", {"tanleft"}, -2.97f, 8},
-                      BounceCase{"otherRock", "shixia", {"shitou"}, -2.97f, 8},
-                      BounceCase{"cornerInOneFrame", "shixia", {"tanup", "tanleft"}, -2.97f, -7.92f},
-                      BounceCase{"twoFloorsCompound", "shixia", {"tanup", "tanup"}, 3, 8 * 0.99f * 0.99f},
-                      BounceCase{"sideRockCorner", "shiLR", {"tanup", "shitou"}, -2.97f, -7.92f},
-                      BounceCase{"shotPassesThrough", "shixia", {"bullet"}, 3, 8},
-                      BounceCase{"bigRockNeverBounces", "dashixia", {"tanup", "tanleft", "shitou"}, 3, 8}),
+    ::testing::Values(
+        BounceCase{"floor", "shixia", {"tanup"}, 3, -7.92f},
+        BounceCase{"sideWall", "shixia", {"tanleft"}, -2.97f, 8},
+        BounceCase{"otherRock", "shixia", {"shitou"}, -2.97f, 8},
+        BounceCase{"cornerInOneFrame", "shixia", {"tanup", "tanleft"}, -2.97f, -7.92f},
+        BounceCase{"twoFloorsCompound", "shixia", {"tanup", "tanup"}, 3, 8 * 0.99f * 0.99f},
+        BounceCase{"sideRockCorner", "shiLR", {"tanup", "shitou"}, -2.97f, -7.92f},
+        BounceCase{"shotPassesThrough", "shixia", {"bullet"}, 3, 8},
+        BounceCase{"bigRockNeverBounces", "dashixia", {"tanup", "tanleft", "shitou"}, 3, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rock, FallingAt8BouncesUpAt792AndLeavesThroughTheTopNotHeldAtItsEntryHeight) {
     // a rock that flies from 15 must not be caught by its entry fall on the way back up
-    for (const char* rock : {R"("shixia": {"monsterSpeed_y": 8})", R"("shiLR": {"monsterSpeed_y": 8, "move": 15})"}) {
+    for (const char* rock :
+         {R"("shixia": {"monsterSpeed_y": 8})", R"("shiLR": {"monsterSpeed_y": 8, "move": 15})"}) {
         SCOPED_TRACE(rock);
         TestGame g(gameRegistry());
         g.load(sceneOf({piece("rock", "", 0, 10, 0.5f, rock)}, {}));
@@ -96,12 +99,13 @@ TEST(Rock, ShattersOnABigRockEvenWhileEntering) {
     for (const char* cls : {"shixia", "shiLR"}) {
         SCOPED_TRACE(cls);
         TestGame g(gameRegistry());
-        g.load(sceneOf({piece("rock", "", 2, 40, 0.5f,
-                              std::string("\"") + cls + R"(": {"monsterSpeed_y": 8, "baozha": "@boom")" +
-                                  (std::string(cls) == "shiLR" ? R"(, "move": 20})" : "}"),
-                              30),
-                        piece("big", "dashixia", 2, 40.5f, 1, R"("dashixia": {"monsterSpeed_y": 8})")},
-                       {R"({"name": "boom", "tag": "fx"})"}));
+        g.load(sceneOf(
+            {piece("rock", "", 2, 40, 0.5f,
+                   std::string("\"") + cls + R"(": {"monsterSpeed_y": 8, "baozha": "@boom")" +
+                       (std::string(cls) == "shiLR" ? R"(, "move": 20})" : "}"),
+                   30),
+             piece("big", "dashixia", 2, 40.5f, 1, R"("dashixia": {"monsterSpeed_y": 8})")},
+            {R"({"name": "boom", "tag": "fx"})"}));
         g.run(1);
         EXPECT_EQ(g.find("rock"), nullptr);
         ASSERT_NE(g.find("big"), nullptr);
@@ -175,8 +179,8 @@ bool pengOf(const Entity& e) {
 TEST_P(WallTrigger, WallStartsClosingAtItsTrigger) {
     const TriggerCase c = GetParam();
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("wall", "", 0, c.wallY, 0,
-                          std::string("\"") + c.wall + R"(": {"left": true})")}));
+    g.load(sceneOf(
+        {piece("wall", "", 0, c.wallY, 0, std::string("\"") + c.wall + R"(": {"left": true})")}));
     g->bb.jiashi2.monsterSpeed = 0;
     if (auto* w = g.find("wall")->get<jiashiboss>()) w->monsterSpeed = 0;
     if (auto* w = g.find("wall")->get<kaiguanqiang>()) w->monsterSpeed = 0;
@@ -271,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Jiashiboss, ParksOnceBelowMinus20AndKeepsClosing) {
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("wall", "", 0, -19.5f, 0, R"("jiashiboss": {"monsterSpeed": 60, "left": true})")}));
+    g.load(sceneOf(
+        {piece("wall", "", 0, -19.5f, 0, R"("jiashiboss": {"monsterSpeed": 60, "left": true})")}));
     g.run(1);
     Entity* wall = g.find("wall");
     EXPECT_NEAR(wall->y(), -20.5f, 1e-5);
@@ -306,8 +311,9 @@ TEST(Walls, BothSidesSetMovesBothWaysAndStaysPutSideways) {
     for (const char* wall : {"jiashi2", "jiashiboss", "kaiguanqiang"}) {
         SCOPED_TRACE(wall);
         TestGame g(gameRegistry());
-        g.load(sceneOf({piece("wall", "", 3, 0, 0,
-                              std::string("\"") + wall + R"(": {"left": true, "right": true, "peng": true})")}));
+        g.load(sceneOf({piece(
+            "wall", "", 3, 0, 0,
+            std::string("\"") + wall + R"(": {"left": true, "right": true, "peng": true})")}));
         g.run(60);
         EXPECT_NEAR(g.find("wall")->x(), 3.0f, 1e-4);
     }

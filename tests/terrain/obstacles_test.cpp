@@ -46,11 +46,13 @@ TEST_P(ScreenHeight, PieceWaitsOrCreepsAboveScreenAndRushesBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenHeight,
-    ::testing::Values(ScreenCase{"zhangai0", 10, 60, 10},      // holds above screen
-                      ScreenCase{"zhangai0", 5, 30, -12.5f},   // at screen: 35 per second
-                      ScreenCase{"zhangai35", 10, 15, 7.5f},   // above screen: 10 per second
+    ::testing::Values(ScreenCase{"zhangai0", 10, 60, 10},     // holds above screen
+                      ScreenCase{"zhangai0", 5, 30, -12.5f},  // at screen: 35 per second
+                      ScreenCase{"zhangai35", 10, 15, 7.5f},  // above screen: 10 per second
                       ScreenCase{"zhangai35", 5, 30, -12.5f}),
-    [](const auto& info) { return std::string(info.param.cls) + "_" + std::to_string(info.index); });
+    [](const auto& info) {
+        return std::string(info.param.cls) + "_" + std::to_string(info.index);
+    });
 
 TEST(Zhangai35, TakesBothStepsInTheFrameItCrossesScreenAndGoesAtDis) {
     TestGame g(gameRegistry());
@@ -108,7 +110,8 @@ TEST(Zacenter, DescendsToTheMiddleAndHoldsThere) {
 
 TEST(Zacenai, EveryPieceGoesOnceTheRingIsCleared) {
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("a", "", 0, 0, 0, R"("zacenai": {})"), piece("b", "", 5, 5, 0, R"("zacenai": {})")}));
+    g.load(sceneOf({piece("a", "", 0, 0, 0, R"("zacenai": {})"),
+                    piece("b", "", 5, 5, 0, R"("zacenai": {})")}));
     g.run(5);
     EXPECT_EQ(g.all("a").size() + g.all("b").size(), 2u);
     g->bb.zacenai.des = true;
@@ -143,7 +146,8 @@ TEST(Drifters, FighterTouchSetsTheFlagAndTheMarkerClearsIt) {
 
 TEST(Drifters, MoveAtTheirClassSpeedAndLeaveBelowMinus100) {
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("l", "", 0, -99.5f, 0, R"("piaoL": {})"), piece("r", "", 0, 0, 0, R"("piaoR": {})")}));
+    g.load(sceneOf({piece("l", "", 0, -99.5f, 0, R"("piaoL": {})"),
+                    piece("r", "", 0, 0, 0, R"("piaoR": {})")}));
     g->bb.piaoL.monsterSpeed = 60;
     g.run(1);
     EXPECT_EQ(g.find("l"), nullptr);  // -100.5
@@ -182,12 +186,14 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, CloudFade, ::testing::Values(1.0f / 60, 1.0
 
 // A black cloud with its background strip, the main camera's music and a fighter far away.
 std::string blackCloudScene(float cloudY, int cloudSpeed) {
-    return sceneOf({R"({"name": "cam", "camera": true, "audio": {"clip": "stage_theme", "loop": true, "play": true}})",
-                    piece("bank", "", 0, 50, 0, R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
-                    piece("fighter", "player", 40, -10, 1),
-                    piece("cloud", "", 0, cloudY, 1,
-                          R"("yunkezuanhei": {"monsterSpeed": )" + std::to_string(cloudSpeed) +
-                              R"(, "target": "@bank", "music2": "boss_theme"})")});
+    return sceneOf(
+        {R"({"name": "cam", "camera": true, "audio": {"clip": "stage_theme", "loop": true, "play": true}})",
+         piece("bank", "", 0, 50, 0,
+               R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
+         piece("fighter", "player", 40, -10, 1),
+         piece("cloud", "", 0, cloudY, 1,
+               R"("yunkezuanhei": {"monsterSpeed": )" + std::to_string(cloudSpeed) +
+                   R"(, "target": "@bank", "music2": "boss_theme"})")});
 }
 
 TEST(BlackCloud, StopsItselfAndItsBackgroundAtMidScreen) {
@@ -232,10 +238,12 @@ TEST(BlackCloud, TouchOnceStoppedRemovesItAtOnceAndSwitchesTheMusic) {
     std::vector<std::string> seen;
     for (const AudioEvent& e : g->audio.events()) {
         ASSERT_EQ(e.entity, cam);
-        seen.push_back(std::string(audioActionName(e.action)) + ":" + e.clip + ":" + std::to_string(e.value));
+        seen.push_back(std::string(audioActionName(e.action)) + ":" + e.clip + ":" +
+                       std::to_string(e.value));
     }
-    EXPECT_THAT(seen, ::testing::ElementsAre("stop:stage_theme:0.000000", "volume:stage_theme:1.000000",
-                                             "playOnce:boss_theme:1.000000", "loop:stage_theme:1.000000"));
+    EXPECT_THAT(
+        seen, ::testing::ElementsAre("stop:stage_theme:0.000000", "volume:stage_theme:1.000000",
+                                     "playOnce:boss_theme:1.000000", "loop:stage_theme:1.000000"));
     EXPECT_EQ(g->bb.config.hp, 0);
 }
 
@@ -245,7 +253,9 @@ TEST(BlackCloud, MissingBackgroundIsLoggedOnceAndTheCloudStillStops) {
     g.run(10);
     int logs = 0;
     for (const GameEvent& e : g->events())
-        if (e.type == GameEvent::Type::Log && e.text.find("yunkezuanhei.target") != std::string::npos) ++logs;
+        if (e.type == GameEvent::Type::Log &&
+            e.text.find("yunkezuanhei.target") != std::string::npos)
+            ++logs;
     EXPECT_EQ(logs, 1);
     EXPECT_EQ(g.find("cloud")->get<yunkezuanhei>()->monsterSpeed, 0);
 }

@@ -23,8 +23,9 @@ class TerrainTouch : public ::testing::TestWithParam<TouchCase> {};
 TEST_P(TerrainTouch, OnlyDamagingPiecesCostTheFighterAHitPoint) {
     const TouchCase c = GetParam();
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("piece", "", 0, 0, 1, std::string("\"") + c.cls + "\": {" + c.fields + "}"),
-                    piece("toucher", c.tag, 0, 0.5f, 1)}));
+    g.load(
+        sceneOf({piece("piece", "", 0, 0, 1, std::string("\"") + c.cls + "\": {" + c.fields + "}"),
+                 piece("toucher", c.tag, 0, 0.5f, 1)}));
     g->bb.config.hp = 2;
     g.run(3);
     EXPECT_EQ(g->bb.config.hp, 2 + c.hpChange) << c.cls << " touched by " << c.tag;
@@ -32,29 +33,23 @@ TEST_P(TerrainTouch, OnlyDamagingPiecesCostTheFighterAHitPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerrainTouch,
-    ::testing::Values(TouchCase{"zhangai", "", "player", -1},
-                      TouchCase{"zhangai0", R"("screen": -50, "dis": -60)", "player", -1},
-                      TouchCase{"zhangai35", R"("screen": -50, "dis": -60)", "player", -1},
-                      TouchCase{"zacenai", "", "player", -1},
-                      TouchCase{"kuaiqiangfu", "", "player", -1},
-                      TouchCase{"shixia", "", "player", -1},
-                      TouchCase{"shiLR", R"("move": 20)", "player", -1},
-                      TouchCase{"dashixia", "", "player", -1},
-                      TouchCase{"jiashi2", "", "player", -1},
-                      TouchCase{"jiashiboss", R"("monsterSpeed": 0)", "player", -1},
-                      TouchCase{"kaiguanqiang", R"("monsterSpeed": 0)", "player", -1},
-                      // scenery that never hurts
-                      TouchCase{"zacenter", "", "player", 0},
-                      TouchCase{"piaoL", "", "player", 0},
-                      TouchCase{"piaoR", "", "player", 0},
-                      TouchCase{"plf", "", "player", 0},
-                      TouchCase{"prf", "", "player", 0},
-                      TouchCase{"yunkezuan", "", "player", 0},
-                      TouchCase{"yunkezuanhei", "", "player", 0},
-                      // the fighter's shots pass through
-                      TouchCase{"zhangai", "", "bullet", 0},
-                      TouchCase{"shixia", "", "bullet", 0},
-                      TouchCase{"jiashi2", "", "bullet", 0}),
+    ::testing::Values(
+        TouchCase{"zhangai", "", "player", -1},
+        TouchCase{"zhangai0", R"("screen": -50, "dis": -60)", "player", -1},
+        TouchCase{"zhangai35", R"("screen": -50, "dis": -60)", "player", -1},
+        TouchCase{"zacenai", "", "player", -1}, TouchCase{"kuaiqiangfu", "", "player", -1},
+        TouchCase{"shixia", "", "player", -1}, TouchCase{"shiLR", R"("move": 20)", "player", -1},
+        TouchCase{"dashixia", "", "player", -1}, TouchCase{"jiashi2", "", "player", -1},
+        TouchCase{"jiashiboss", R"("monsterSpeed": 0)", "player", -1},
+        TouchCase{"kaiguanqiang", R"("monsterSpeed": 0)", "player", -1},
+        // scenery that never hurts
+        TouchCase{"zacenter", "", "player", 0}, TouchCase{"piaoL", "", "player", 0},
+        TouchCase{"piaoR", "", "player", 0}, TouchCase{"plf", "", "player", 0},
+        TouchCase{"prf", "", "player", 0}, TouchCase{"yunkezuan", "", "player", 0},
+        TouchCase{"yunkezuanhei", "", "player", 0},
+        // the fighter's shots pass through
+        TouchCase{"zhangai", "", "bullet", 0}, TouchCase{"shixia", "", "bullet", 0},
+        TouchCase{"jiashi2", "", "bullet", 0}),
     [](const auto& info) { return std::string(info.param.cls) + "_" + info.param.tag; });
 
 TEST(TerrainScene, EveryPieceLoadsWithItsFields) {

@@ -27,13 +27,18 @@ class SpeedZone : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(SpeedZone, FirstFrameWritesTheZoneSpeeds) {
     const ZoneCase c = GetParam();
     TestGame g(gameRegistry());
-    g.load(sceneOf({piece("bank", "", 0, 50, 0, R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
+    g.load(sceneOf({piece("bank", "", 0, 50, 0,
+                          R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
                     piece("cloud", "", 0, 50, 0, R"("yunkezuan": {"monsterSpeed": 10})"),
                     piece("zone", "", 0, c.y, 0, c.behaviour)}));
     g.run(1);
     const Blackboard& bb = g->bb;
-    const Speeds got{bb.zhangai.monsterSpeed, bb.paolp.monsterSpeed, bb.piaoL.monsterSpeed,
-                     bb.piaoR.monsterSpeed, bb.jiashi2.monsterSpeed, bb.paolp35.outSpeed,
+    const Speeds got{bb.zhangai.monsterSpeed,
+                     bb.paolp.monsterSpeed,
+                     bb.piaoL.monsterSpeed,
+                     bb.piaoR.monsterSpeed,
+                     bb.jiashi2.monsterSpeed,
+                     bb.paolp35.outSpeed,
                      g.find("bank")->get<bankScript>()->monsterSpeed,
                      g.find("cloud")->get<yunkezuan>()->monsterSpeed};
     const Speeds& e = c.expect;
@@ -52,24 +57,42 @@ TEST_P(SpeedZone, FirstFrameWritesTheZoneSpeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeedZone,
     ::testing::Values(
-        ZoneCase{"jiasuAtItsHeight", R"("jiasu": {"bspeed": 15, "target": "@bank"})", 20,
-                 {10, 10, 10, 10, 15, 10, 13, 10}, true},
-        ZoneCase{"jiasuAbove", R"("jiasu": {"bspeed": 15, "target": "@bank"})", 25, kUntouched, false},
-        ZoneCase{"jiasu2AtItsHeight", R"("jiasu2": {"bspeed": 15, "target": "@bank"})", 20,
-                 {10, 10, 10, 10, 5, 35, 10, 10}, true},
+        ZoneCase{"jiasuAtItsHeight",
+                 R"("jiasu": {"bspeed": 15, "target": "@bank"})",
+                 20,
+                 {10, 10, 10, 10, 15, 10, 13, 10},
+                 true},
+        ZoneCase{"jiasuAbove", R"("jiasu": {"bspeed": 15, "target": "@bank"})", 25, kUntouched,
+                 false},
+        ZoneCase{"jiasu2AtItsHeight",
+                 R"("jiasu2": {"bspeed": 15, "target": "@bank"})",
+                 20,
+                 {10, 10, 10, 10, 5, 35, 10, 10},
+                 true},
         ZoneCase{"jiasu2Above", R"("jiasu2": {})", 25, kUntouched, false},
-        ZoneCase{"slowZoneAtItsHeight", R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})", 19,
-                 {3, 3, 10, 10, 5, 10, 10, 3}, false},
-        ZoneCase{"slowZoneAbove", R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})", 19.5f,
-                 kUntouched, false},
-        ZoneCase{"slowZoneAtItsEnd", R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})", -5,
-                 {3, 3, 10, 10, 5, 10, 10, 3}, true},
-        ZoneCase{"slowAllAtItsHeight", R"("tiaozhengsuduALL": {})", 22, {3, 3, 3, 3, 5, 10, 10, 10}, false},
+        ZoneCase{"slowZoneAtItsHeight",
+                 R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})",
+                 19,
+                 {3, 3, 10, 10, 5, 10, 10, 3},
+                 false},
+        ZoneCase{"slowZoneAbove", R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})",
+                 19.5f, kUntouched, false},
+        ZoneCase{"slowZoneAtItsEnd",
+                 R"("tiaozhengsudu": {"monsterSpeed": 0, "target": "@cloud"})",
+                 -5,
+                 {3, 3, 10, 10, 5, 10, 10, 3},
+                 true},
+        ZoneCase{"slowAllAtItsHeight",
+                 R"("tiaozhengsuduALL": {})",
+                 22,
+                 {3, 3, 3, 3, 5, 10, 10, 10},
+                 false},
         ZoneCase{"slowAllAbove", R"("tiaozhengsuduALL": {})", 22.5f, kUntouched, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeedZones, SlowZonesOverrideOtherWritersEveryFrame) {
-    for (const char* zone : {R"("tiaozhengsudu": {"monsterSpeed": 0})", R"("tiaozhengsuduALL": {})"}) {
+    for (const char* zone :
+         {R"("tiaozhengsudu": {"monsterSpeed": 0})", R"("tiaozhengsuduALL": {})"}) {
         SCOPED_TRACE(zone);
         TestGame g(gameRegistry());
         g.load(sceneOf({piece("zone", "", 0, 10, 0, zone)}));
@@ -99,9 +122,11 @@ TEST(SpeedZones, DriftersStaySlowInLaterStagesWhileTheScrollIsRestored) {
 TEST(SpeedZones, TwoSpeedUpZonesFireInTheOrderTheyReachTheirHeight) {
     TestGame g(gameRegistry());
     // listed high one first: the order is the heights', not the scene's
-    g.load(sceneOf({piece("bank", "", 0, 50, 0, R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
-                    piece("late", "", 0, 23, 0, R"("jiasu": {"bspeed": 7, "target": "@bank"})"),
-                    piece("early", "", 0, 21, 0, R"("jiasu": {"bspeed": 20, "target": "@bank"})")}));
+    g.load(
+        sceneOf({piece("bank", "", 0, 50, 0,
+                       R"("bankScript": {"monsterSpeed": 10, "start": 50, "end": -500})"),
+                 piece("late", "", 0, 23, 0, R"("jiasu": {"bspeed": 7, "target": "@bank"})"),
+                 piece("early", "", 0, 21, 0, R"("jiasu": {"bspeed": 20, "target": "@bank"})")}));
     const auto* bank = g.find("bank")->get<bankScript>();
     g.run(8);  // the low one has passed 20
     EXPECT_EQ(g.find("early"), nullptr);

@@ -23,10 +23,8 @@ void Sjingyingbing2::update() {
 }
 
 void Sjingyingbing2::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

@@ -30,10 +30,8 @@ void boss1::update() {
 }
 
 void boss1::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

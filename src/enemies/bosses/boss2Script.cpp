@@ -26,14 +26,10 @@ void boss2Script::update() {
 }
 
 void boss2Script::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else if (other.tag == tags::tanup)
-        monsterSpeed_y = -monsterSpeed_y;
-    else if (other.tag == tags::tanleft)
-        monsterSpeed_x = -monsterSpeed_x;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else if (other.tag == tags::tanup) monsterSpeed_y = -monsterSpeed_y;
+    else if (other.tag == tags::tanleft) monsterSpeed_x = -monsterSpeed_x;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

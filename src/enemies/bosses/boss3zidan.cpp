@@ -25,10 +25,8 @@ void boss3zidan::update() {
 }
 
 void boss3zidan::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else if (other.tag == tags::tanup)
-        monsterSpeed_y *= kBounceKeeps;
+    if (other.tag == tags::player) --bb().config.hp;
+    else if (other.tag == tags::tanup) monsterSpeed_y *= kBounceKeeps;
     else if (other.tag == tags::tanleft || other.tag == tags::shitou)
         monsterSpeed_x *= kBounceKeeps;
     else if (other.tag == tags::dashixia) {

@@ -64,10 +64,8 @@ void boss51::update() {
 }
 
 void boss51::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, 0);  // strong shots do not hurt it
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, 0);  // strong shots do not hurt it
 }
 
 }  // namespace tv

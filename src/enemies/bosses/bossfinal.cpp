@@ -29,10 +29,8 @@ void bossfinal::update() {
 }
 
 void bossfinal::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

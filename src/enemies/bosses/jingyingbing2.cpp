@@ -25,10 +25,8 @@ void jingyingbing2::update() {
 }
 
 void jingyingbing2::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitOnJingyingbing2);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitOnJingyingbing2);
 }
 
 }  // namespace tv

@@ -24,8 +24,7 @@ void jingyingbing32::update() {
 }
 
 void jingyingbing32::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
+    if (other.tag == tags::player) --bb().config.hp;
     else if (other.tag == tags::tanup) {
         // a bounce wall destroys it without score or counter
         spawn(baozha);

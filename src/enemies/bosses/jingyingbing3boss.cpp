@@ -24,10 +24,8 @@ void jingyingbing3boss::update() {
 }
 
 void jingyingbing3boss::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

@@ -25,10 +25,8 @@ void jingyingbing4boos::update() {
 }
 
 void jingyingbing4boos::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
-    else
-        takeShot(other.tag, hp, kStrongHitDamage);
+    if (other.tag == tags::player) --bb().config.hp;
+    else takeShot(other.tag, hp, kStrongHitDamage);
 }
 
 }  // namespace tv

@@ -30,8 +30,7 @@ Routine jingyingbing5::waits() {
 }
 
 void jingyingbing5::onContact(Entity& other) {
-    if (other.tag == tags::player)
-        --bb().config.hp;
+    if (other.tag == tags::player) --bb().config.hp;
     else if (other.tag == tags::tanup) {
         // a bounce wall destroys it without score or counter
         spawn(baozha);

@@ -15,14 +15,44 @@ namespace {
 
 // Classes whose volumes never hurt the fighter.
 bool harmless(const Entity& e) {
-    static constexpr std::string_view kSafe[] = {
-        "bulletScript", "bulletScript2", "bombScript", "playerScriptbullet_yueya", "talvon",
-        "talvon_shuangpai", "talvon_yueya", "jiasu", "jiasu2", "tiaozhengsudu",
-        "tiaozhengsuduALL", "bankScript", "EndScript", "staffover", "plf", "prf", "piaoL",
-        "piaoR", "yunkezuan", "yunkezuanhei", "staffcube", "lookplayer", "caption", "tips",
-        "stagevalue", "tipsvalue", "tipsvalue3", "tipsvalue30", "tipsvalue999", "misicCheck",
-        "MX", "bg3", "Xza", "acm", "tietudonghua", "jingyingbing3check", "jingyingbing4check",
-        "jingyingbing5check"};
+    static constexpr std::string_view kSafe[] = {"bulletScript",
+                                                 "bulletScript2",
+                                                 "bombScript",
+                                                 "playerScriptbullet_yueya",
+                                                 "talvon",
+                                                 "talvon_shuangpai",
+                                                 "talvon_yueya",
+                                                 "jiasu",
+                                                 "jiasu2",
+                                                 "tiaozhengsudu",
+                                                 "tiaozhengsuduALL",
+                                                 "bankScript",
+                                                 "EndScript",
+                                                 "staffover",
+                                                 "plf",
+                                                 "prf",
+                                                 "piaoL",
+                                                 "piaoR",
+                                                 "yunkezuan",
+                                                 "yunkezuanhei",
+                                                 "staffcube",
+                                                 "lookplayer",
+                                                 "caption",
+                                                 "tips",
+                                                 "stagevalue",
+                                                 "tipsvalue",
+                                                 "tipsvalue3",
+                                                 "tipsvalue30",
+                                                 "tipsvalue999",
+                                                 "misicCheck",
+                                                 "MX",
+                                                 "bg3",
+                                                 "Xza",
+                                                 "acm",
+                                                 "tietudonghua",
+                                                 "jingyingbing3check",
+                                                 "jingyingbing4check",
+                                                 "jingyingbing5check"};
     for (const auto& b : e.behaviours)
         for (std::string_view s : kSafe)
             if (b->className() == s) return true;
@@ -153,7 +183,8 @@ std::string Autopilot::decide(const Game& g, Input& in) {
     static constexpr float kLook[] = {0.05f, 0.12f, 0.2f, 0.3f, 0.45f};
     std::vector<Threat> near;
     for (const Threat& th : threats) {
-        const float reach = speed * 0.45f + th.r + 3 + 0.45f * (std::fabs(th.v.x) + std::fabs(th.v.y));
+        const float reach =
+            speed * 0.45f + th.r + 3 + 0.45f * (std::fabs(th.v.x) + std::fabs(th.v.y));
         if (std::fabs(th.p.x - f.x) < reach && std::fabs(th.p.y - f.y) < reach) near.push_back(th);
     }
     float bestCost = 1e30f;
@@ -179,11 +210,13 @@ std::string Autopilot::decide(const Game& g, Input& in) {
                     }
                 }
                 if (t == kLook[2]) {
-                    cost += 0.6f * boldness * std::fabs(q.x - goal.x) + 0.4f * std::fabs(q.y - goal.y);
+                    cost +=
+                        0.6f * boldness * std::fabs(q.x - goal.x) + 0.4f * std::fabs(q.y - goal.y);
                     if (std::fabs(q.x) > 20) cost += 5;
                     if (q.y > 4) cost += 3 * (q.y - 4);
                     // the edges and corners leave no way out of a spread: keep some room
-                    cost += 1.5f * std::max(0.0f, std::fabs(q.x) - 16) + 2 * std::max(0.0f, -13.5f - q.y);
+                    cost += 1.5f * std::max(0.0f, std::fabs(q.x) - 16) +
+                            2 * std::max(0.0f, -13.5f - q.y);
                 }
             }
             if (cost < bestCost - 1e-4f) bestCost = cost, bestH = h, bestV = v;

@@ -25,11 +25,11 @@ private:
     std::unordered_map<std::uint32_t, Vec2> lastPos_;
     std::unordered_map<std::uint32_t, Vec2> nextPos_;
     int scene_ = -1000;
-    std::uint64_t sceneFrame_ = 0;   // frames since the scene changed
-    std::uint64_t pressedAt_ = 0;    // scene frame of the last press
-    std::string pressed_;            // what was pressed in this scene
+    std::uint64_t sceneFrame_ = 0;  // frames since the scene changed
+    std::uint64_t pressedAt_ = 0;   // scene frame of the last press
+    std::string pressed_;           // what was pressed in this scene
     int lastScore_ = 0;
-    std::uint64_t idleFrames_ = 0;   // frames flown since the score last changed
+    std::uint64_t idleFrames_ = 0;  // frames flown since the score last changed
     bool flying_ = false;
     int threats_ = 0;
 };

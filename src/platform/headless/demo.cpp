@@ -16,7 +16,8 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     HeadlessAds ads;
     Services services;
     services.ads = &ads;
-    Game g(gameRegistry(), BuildList::bundled(), services, std::make_unique<MemorySettingsStorage>());
+    Game g(gameRegistry(), BuildList::bundled(), services,
+           std::make_unique<MemorySettingsStorage>());
     for (const std::string& s : o.sets)
         if (Result<void> r = setBlackboard(g.bb, s); !r) {
             out << "demo: " << r.error() << "\n";
@@ -29,7 +30,8 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     }
     char* end = nullptr;
     const long n = std::strtol(o.scene.c_str(), &end, 10);
-    Result<void> loaded = !o.scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(o.scene);
+    Result<void> loaded =
+        !o.scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(o.scene);
     if (!loaded) {
         out << "demo: " << loaded.error() << "\n";
         return 2;
@@ -64,8 +66,9 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
         if (g.scene().buildNumber() != lastScene) {
             lastScene = g.scene().buildNumber();
             sum.scenes.push_back(lastScene);
-            out << "demo: scene " << lastScene << " at " << realGame << " s, score " << g.bb.config.playerScore
-                << ", best " << g.bb.config.HighS << ", lives " << g.bb.config.playerNum << "\n";
+            out << "demo: scene " << lastScene << " at " << realGame << " s, score "
+                << g.bb.config.playerScore << ", best " << g.bb.config.HighS << ", lives "
+                << g.bb.config.playerNum << "\n";
             shotAt = sum.frames + 150;
         }
         if (o.screenshot && sum.frames == shotAt) shoot("scene" + std::to_string(lastScene));
@@ -82,8 +85,8 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     sum.livesLost = g.bb.config.dead;
     out << "demo: summary: scenes";
     for (int s : sum.scenes) out << " " << s;
-    out << "; score " << sum.score << "; best " << sum.best << "; fighters lost " << sum.livesLost << "; "
-        << sum.frames << " frames; " << std::setprecision(0) << realGame << " s of play in "
+    out << "; score " << sum.score << "; best " << sum.best << "; fighters lost " << sum.livesLost
+        << "; " << sum.frames << " frames; " << std::setprecision(0) << realGame << " s of play in "
         << std::setprecision(2) << sum.realSeconds << " s (" << std::setprecision(0)
         << (sum.realSeconds > 0 ? realGame / sum.realSeconds : 0) << "x real time); at most "
         << sum.maxEntities << " entities and " << sum.maxRoutines << " pending routines\n";

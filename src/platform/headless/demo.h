@@ -11,9 +11,9 @@
 namespace tv {
 
 struct DemoOptions {
-    double minutes = 5;          // game time to play
-    std::string scene = "0";     // where to start (build number or file)
-    std::string record;          // write a replay here ("" = none)
+    double minutes = 5;             // game time to play
+    std::string scene = "0";        // where to start (build number or file)
+    std::string record;             // write a replay here ("" = none)
     std::vector<std::string> sets;  // owner.field=VALUE before the start
     // Called 2.5 s into each scene and at the end to save a picture of the game, with a
     // label such as "03-scene4" (numbered in the order taken); the SDL layer provides it.

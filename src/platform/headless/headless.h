@@ -20,9 +20,9 @@ namespace tv {
 class HeadlessAds final : public AdService {
 public:
     bool ready = true;
-    AdResult outcome = AdResult::Finished;      // default outcome of a show
-    std::deque<AdResult> scripted;              // outcomes of the next shows, first first
-    std::vector<std::string> shown;             // placements shown ("" = default)
+    AdResult outcome = AdResult::Finished;  // default outcome of a show
+    std::deque<AdResult> scripted;          // outcomes of the next shows, first first
+    std::vector<std::string> shown;         // placements shown ("" = default)
 
     bool isReady() override { return ready; }
     bool isReady(std::string_view) override { return ready; }
@@ -71,7 +71,7 @@ struct SimOptions {
     std::string settingsFile;           // "" = a fresh temporary file
     int screenW = 960, screenH = 540;
     std::string ads = "ready";
-    std::string dumpFile;  // "" = standard output
+    std::string dumpFile;         // "" = standard output
     std::uint64_t dumpEvery = 0;  // 0 = only after the last frame
 };
 

@@ -25,18 +25,24 @@ struct Fnv {
         bytes(&v, sizeof v);
     }
     void str(const std::string& s) {
-        pod(static_cast<std::uint64_t>(s.size()));  // the same width on 32-bit targets (the browser)
+        pod(static_cast<std::uint64_t>(
+            s.size()));  // the same width on 32-bit targets (the browser)
         bytes(s.data(), s.size());
     }
 };
 
 const char* phaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Stationary: return "stationary";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Canceled: return "canceled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Canceled:
+            return "canceled";
     }
     return "began";
 }
@@ -61,7 +67,9 @@ float unbits(std::uint32_t u) {
     return f;
 }
 // A float's bit pattern as written above: a whole number that fits 32 bits.
-bool isBits(const Json& v) { return v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFu; }
+bool isBits(const Json& v) {
+    return v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFu;
+}
 
 // What a recording can hold is what a game can reach: frame times of a real platform, game
 // speeds and shared values of everyday size. Wilder values are refused rather than played,
@@ -91,9 +99,11 @@ bool bbFromJson(Blackboard& bb, const Json& j) {
         const Json& v = j[key];
         void* p = f.access(bb);
         if (f.type == FieldType::Int && v.is_number_integer()) *static_cast<int*>(p) = v.get<int>();
-        else if (f.type == FieldType::Float && isBits(v) && std::fabs(unbits(v.get<std::uint32_t>())) <= kMaxSharedValue)
+        else if (f.type == FieldType::Float && isBits(v) &&
+                 std::fabs(unbits(v.get<std::uint32_t>())) <= kMaxSharedValue)
             *static_cast<float*>(p) = unbits(v.get<std::uint32_t>());
-        else if (f.type == FieldType::Bool && v.is_boolean()) *static_cast<bool*>(p) = v.get<bool>();
+        else if (f.type == FieldType::Bool && v.is_boolean())
+            *static_cast<bool*>(p) = v.get<bool>();
         else return false;
     }
     return true;
@@ -144,8 +154,11 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
         if (const int* i = std::get_if<int>(&v)) settings[k] = {{"int", *i}};
         else settings[k] = {{"float", bits(std::get<float>(v))}};
     }
-    Json head{{"talvonReplay", 1}, {"scene", scene}, {"timeScale", bits(g.clock.timeScale)},
-              {"settings", settings}, {"blackboard", bbJson(g.bb)}};
+    Json head{{"talvonReplay", 1},
+              {"scene", scene},
+              {"timeScale", bits(g.clock.timeScale)},
+              {"settings", settings},
+              {"blackboard", bbJson(g.bb)}};
     out_ << head.dump() << '\n';
     lastSecond_ = static_cast<int>(g.clock.time());
     return out_.good();
@@ -162,7 +175,8 @@ void Recorder::frame(float realDt, const Input& in, const std::string& press) {
     if (!in.touches.empty()) {
         Json ts = Json::array();
         for (const Touch& t : in.touches)
-            ts.push_back({t.fingerId, bits(t.x), bits(t.y), bits(t.dx), bits(t.dy), phaseName(t.phase)});
+            ts.push_back(
+                {t.fingerId, bits(t.x), bits(t.y), bits(t.dx), bits(t.dy), phaseName(t.phase)});
         j["t"] = ts;
     }
     if (!press.empty()) j["p"] = press;
@@ -180,15 +194,17 @@ void Recorder::after(const Game& g) {
 Result<ReplayHead> parseReplayHead(std::string_view line) {
     Json head = Json::parse(line.begin(), line.end(), nullptr, false);
     if (head.is_discarded() || !head.is_object() || !head.contains("talvonReplay") ||
-        !head["talvonReplay"].is_number_integer() || head["talvonReplay"].get<std::int64_t>() != 1 ||
-        !head.contains("scene") || !head["scene"].is_string())
+        !head["talvonReplay"].is_number_integer() ||
+        head["talvonReplay"].get<std::int64_t>() != 1 || !head.contains("scene") ||
+        !head["scene"].is_string())
         return Error{"not a Talvon recording"};
     ReplayHead h;
     h.scene = head["scene"].get<std::string>();
     if (head.contains("settings") && head["settings"].is_object())
         for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
             const Json& v = it.value();
-            if (v.contains("int") && v["int"].is_number_integer()) h.settings[it.key()] = v["int"].get<int>();
+            if (v.contains("int") && v["int"].is_number_integer())
+                h.settings[it.key()] = v["int"].get<int>();
             else if (v.contains("float") && isBits(v["float"]))
                 h.settings[it.key()] = unbits(v["float"].get<std::uint32_t>());
         }
@@ -197,7 +213,8 @@ Result<ReplayHead> parseReplayHead(std::string_view line) {
     if (head.contains("timeScale") && isBits(head["timeScale"])) {
         h.timeScale = unbits(head["timeScale"].get<std::uint32_t>());
         if (!(*h.timeScale >= 0 && *h.timeScale <= kMaxTimeScale))
-            return Error{"the time scale is not a number from 0 to " + std::to_string(int(kMaxTimeScale))};
+            return Error{"the time scale is not a number from 0 to " +
+                         std::to_string(int(kMaxTimeScale))};
     }
     return h;
 }
@@ -214,7 +231,8 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
     if (!j.contains("dt") || !isBits(j["dt"])) return Error{"a frame line needs \"dt\""};
     l.dt = unbits(j["dt"].get<std::uint32_t>());
     if (!(l.dt >= 0 && l.dt <= kMaxFrameTime))
-        return Error{"the frame time is not a number from 0 to " + std::to_string(int(kMaxFrameTime)) + " seconds"};
+        return Error{"the frame time is not a number from 0 to " +
+                     std::to_string(int(kMaxFrameTime)) + " seconds"};
     Input& inp = l.input;
     bool finite = true;
     auto f = [&](const char* k) {
@@ -237,7 +255,8 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
         for (const Json& t : j["t"]) {
             if (!t.is_array() || t.size() != 6) continue;
             // [finger, x, y, dx, dy, phase], the floats as their bit patterns
-            if (!t[0].is_number_integer() || !t[5].is_string()) return Error{"a touch needs [finger, x, y, dx, dy, phase]"};
+            if (!t[0].is_number_integer() || !t[5].is_string())
+                return Error{"a touch needs [finger, x, y, dx, dy, phase]"};
             for (int i = 1; i <= 4; ++i)
                 if (!isBits(t[i])) return Error{"a touch needs [finger, x, y, dx, dy, phase]"};
             Touch tc;
@@ -247,7 +266,8 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
             tc.dx = unbits(t[3].get<std::uint32_t>());
             tc.dy = unbits(t[4].get<std::uint32_t>());
             tc.phase = phaseOf(t[5].get<std::string>());
-            finite = finite && std::isfinite(tc.x) && std::isfinite(tc.y) && std::isfinite(tc.dx) && std::isfinite(tc.dy);
+            finite = finite && std::isfinite(tc.x) && std::isfinite(tc.y) && std::isfinite(tc.dx) &&
+                     std::isfinite(tc.dy);
             inp.touches.push_back(tc);
         }
     if (!finite) return Error{"an input value is not a finite number"};
@@ -278,7 +298,8 @@ ReplayResult runReplay(const std::string& path) {
     HeadlessAds ads;
     Services services;
     services.ads = &ads;
-    Game g(gameRegistry(), BuildList::bundled(), services, std::make_unique<MemorySettingsStorage>());
+    Game g(gameRegistry(), BuildList::bundled(), services,
+           std::make_unique<MemorySettingsStorage>());
     for (const auto& [k, v] : head->settings) {
         if (const int* i = std::get_if<int>(&v)) g.settings.setInt(k, *i);
         else g.settings.setFloat(k, std::get<float>(v));
@@ -288,7 +309,8 @@ ReplayResult runReplay(const std::string& path) {
     const std::string& scene = head->scene;
     char* end = nullptr;
     const long n = std::strtol(scene.c_str(), &end, 10);
-    Result<void> loaded = !scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(scene);
+    Result<void> loaded =
+        !scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(scene);
     if (!loaded) {
         r.status = 2;
         r.message = path + ": " + loaded.error();
@@ -311,7 +333,8 @@ ReplayResult runReplay(const std::string& path) {
             if (l->hash != got) {
                 r.status = 1;
                 r.message = path + ":" + std::to_string(lineNo) + ": state differs at frame " +
-                            std::to_string(g.frameNumber()) + " (recorded hash " + l->hash + ", replayed " + got + ")";
+                            std::to_string(g.frameNumber()) + " (recorded hash " + l->hash +
+                            ", replayed " + got + ")";
                 return r;
             }
             continue;

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/behaviour.h"
 #include "engine/registry.h"
@@ -59,24 +60,33 @@ Json refJson(const Scene& s, EntityRef r) {
 Json fieldJson(const Scene& s, Behaviour& b, const FieldInfo& f) {
     void* p = f.access(b);
     switch (f.type) {
-        case FieldType::Int: return *static_cast<int*>(p);
-        case FieldType::Float: return nice(*static_cast<float*>(p));
-        case FieldType::Double: return *static_cast<double*>(p);
-        case FieldType::Bool: return *static_cast<bool*>(p);
+        case FieldType::Int:
+            return *static_cast<int*>(p);
+        case FieldType::Float:
+            return nice(*static_cast<float*>(p));
+        case FieldType::Double:
+            return *static_cast<double*>(p);
+        case FieldType::Bool:
+            return *static_cast<bool*>(p);
         case FieldType::String:
         case FieldType::Texture:
-        case FieldType::Sound: return *static_cast<std::string*>(p);
+        case FieldType::Sound:
+            return *static_cast<std::string*>(p);
         case FieldType::Ref:
-        case FieldType::Template: return refJson(s, *static_cast<EntityRef*>(p));
+        case FieldType::Template:
+            return refJson(s, *static_cast<EntityRef*>(p));
         case FieldType::Vec2: {
             Vec2 v = *static_cast<Vec2*>(p);
             return Json::array({nice(v.x), nice(v.y)});
         }
-        case FieldType::Vec3: return vec3(*static_cast<Vec3*>(p));
-        case FieldType::Color: return color(*static_cast<Color*>(p));
+        case FieldType::Vec3:
+            return vec3(*static_cast<Vec3*>(p));
+        case FieldType::Color:
+            return color(*static_cast<Color*>(p));
         case FieldType::Skin: {
             const GuiSkin& sk = *static_cast<GuiSkin*>(p);
-            return Json{{"font", sk.font}, {"labelFontSize", sk.label.fontSize},
+            return Json{{"font", sk.font},
+                        {"labelFontSize", sk.label.fontSize},
                         {"buttonFontSize", sk.button.fontSize}};
         }
     }
@@ -89,10 +99,17 @@ Json bbJson(Blackboard& bb) {
         Json& owner = out[std::string(f.owner)];
         void* p = f.access(bb);
         switch (f.type) {
-            case FieldType::Int: owner[std::string(f.name)] = *static_cast<int*>(p); break;
-            case FieldType::Float: owner[std::string(f.name)] = nice(*static_cast<float*>(p)); break;
-            case FieldType::Bool: owner[std::string(f.name)] = *static_cast<bool*>(p); break;
-            default: break;
+            case FieldType::Int:
+                owner[std::string(f.name)] = *static_cast<int*>(p);
+                break;
+            case FieldType::Float:
+                owner[std::string(f.name)] = nice(*static_cast<float*>(p));
+                break;
+            case FieldType::Bool:
+                owner[std::string(f.name)] = *static_cast<bool*>(p);
+                break;
+            default:
+                break;
         }
     }
     return out;
@@ -100,14 +117,19 @@ Json bbJson(Blackboard& bb) {
 
 const char* kindName(GuiElement::Kind k) {
     switch (k) {
-        case GuiElement::Kind::Label: return "label";
-        case GuiElement::Kind::Button: return "button";
-        case GuiElement::Kind::Texture: return "texture";
+        case GuiElement::Kind::Label:
+            return "label";
+        case GuiElement::Kind::Button:
+            return "button";
+        case GuiElement::Kind::Texture:
+            return "texture";
     }
     return "?";
 }
 
-std::string dumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpJson(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -158,13 +180,27 @@ std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
     for (const GameEvent& e : events) {
         Json j;
         switch (e.type) {
-            case GameEvent::Type::Log: j = {{"type", "log"}, {"text", e.text}}; break;
-            case GameEvent::Type::Scene: j = {{"type", "scene"}, {"number", e.number}}; break;
-            case GameEvent::Type::Message: j = {{"type", "message"}, {"name", e.text}}; break;
-            case GameEvent::Type::Url: j = {{"type", "url"}, {"text", e.text}}; break;
-            case GameEvent::Type::Spawn: j = {{"type", "spawn"}, {"id", e.id}, {"name", e.text}}; break;
-            case GameEvent::Type::Remove: j = {{"type", "remove"}, {"id", e.id}, {"name", e.text}}; break;
-            case GameEvent::Type::Error: j = {{"type", "error"}, {"text", e.text}}; break;
+            case GameEvent::Type::Log:
+                j = {{"type", "log"}, {"text", e.text}};
+                break;
+            case GameEvent::Type::Scene:
+                j = {{"type", "scene"}, {"number", e.number}};
+                break;
+            case GameEvent::Type::Message:
+                j = {{"type", "message"}, {"name", e.text}};
+                break;
+            case GameEvent::Type::Url:
+                j = {{"type", "url"}, {"text", e.text}};
+                break;
+            case GameEvent::Type::Spawn:
+                j = {{"type", "spawn"}, {"id", e.id}, {"name", e.text}};
+                break;
+            case GameEvent::Type::Remove:
+                j = {{"type", "remove"}, {"id", e.id}, {"name", e.text}};
+                break;
+            case GameEvent::Type::Error:
+                j = {{"type", "error"}, {"text", e.text}};
+                break;
         }
         j["frame"] = e.frame;
         ev.push_back(std::move(j));
@@ -197,13 +233,15 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
         std::string_view raw = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t'))
+            raw.remove_suffix(1);
         if (raw.empty() || raw.front() == '#') continue;
         const std::string where = label + ":" + std::to_string(lineNo) + ": ";
         Json j = Json::parse(raw.begin(), raw.end(), nullptr, false);
         if (j.is_discarded() || !j.is_object()) return Error{where + "not a JSON object"};
         InputLine l;
-        if (!j.contains("frame") || !j["frame"].is_number_unsigned() || j["frame"].get<std::uint64_t>() < 1)
+        if (!j.contains("frame") || !j["frame"].is_number_unsigned() ||
+            j["frame"].get<std::uint64_t>() < 1)
             return Error{where + "\"frame\" must be a whole number from 1"};
         l.frame = j["frame"].get<std::uint64_t>();
         if (l.frame < lastFrame) return Error{where + "frames must not go backwards"};
@@ -213,7 +251,8 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
                 return Error{where + what + " must be a number"};
             return static_cast<float>(v.get<double>());
         };
-        auto keys = [&](const Json& v, const char* what, std::vector<std::string>& dst) -> Result<void> {
+        auto keys = [&](const Json& v, const char* what,
+                        std::vector<std::string>& dst) -> Result<void> {
             if (!v.is_array()) return Error{where + what + " must be an array of key names"};
             for (const Json& k : v) {
                 if (!k.is_string()) return Error{where + what + " must be an array of key names"};
@@ -240,7 +279,8 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
                 if (!f) return Error{f.error()};
                 l.fire1 = f.value();
             } else if (k == "keysDown") {
-                if (Result<void> r = keys(v, "\"keysDown\"", l.keysDown); !r) return Error{r.error()};
+                if (Result<void> r = keys(v, "\"keysDown\"", l.keysDown); !r)
+                    return Error{r.error()};
             } else if (k == "keysUp") {
                 if (Result<void> r = keys(v, "\"keysUp\"", l.keysUp); !r) return Error{r.error()};
             } else if (k == "touches") {
@@ -253,7 +293,8 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
                     tc.fingerId = id++;
                     for (auto f = t.begin(); f != t.end(); ++f) {
                         if (f.key() == "phase") {
-                            if (!f->is_string()) return Error{where + "touch \"phase\" must be a string"};
+                            if (!f->is_string())
+                                return Error{where + "touch \"phase\" must be a string"};
                             const std::string ph = f->get<std::string>();
                             if (ph == "began") tc.phase = TouchPhase::Began;
                             else if (ph == "moved") tc.phase = TouchPhase::Moved;
@@ -261,10 +302,14 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
                             else if (ph == "ended") tc.phase = TouchPhase::Ended;
                             else if (ph == "canceled") tc.phase = TouchPhase::Canceled;
                             else return Error{where + "unknown touch phase \"" + ph + "\""};
-                        } else if (f.key() == "x" || f.key() == "y" || f.key() == "dx" || f.key() == "dy") {
+                        } else if (f.key() == "x" || f.key() == "y" || f.key() == "dx" ||
+                                   f.key() == "dy") {
                             Result<float> n = num(*f, "a touch coordinate");
                             if (!n) return Error{n.error()};
-                            (f.key() == "x" ? tc.x : f.key() == "y" ? tc.y : f.key() == "dx" ? tc.dx : tc.dy) = n.value();
+                            (f.key() == "x"    ? tc.x
+                             : f.key() == "y"  ? tc.y
+                             : f.key() == "dx" ? tc.dx
+                                               : tc.dy) = n.value();
                         } else {
                             return Error{where + "unknown touch key \"" + f.key() + "\""};
                         }
@@ -280,7 +325,9 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
                 if (r == "failed") l.adResult = AdResult::Failed;
                 else if (r == "skipped") l.adResult = AdResult::Skipped;
                 else if (r == "finished") l.adResult = AdResult::Finished;
-                else return Error{where + "\"adResult\" must be \"failed\", \"skipped\" or \"finished\""};
+                else
+                    return Error{where +
+                                 "\"adResult\" must be \"failed\", \"skipped\" or \"finished\""};
             } else {
                 return Error{where + "unknown key \"" + k + "\""};
             }
@@ -330,7 +377,8 @@ Result<void> setBlackboard(Blackboard& bb, std::string_view a) {
     const auto dot = a.find('.');
     if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq)
         return Error{"--set expects owner.field=VALUE, got \"" + std::string(a) + "\""};
-    const std::string owner(a.substr(0, dot)), name(a.substr(dot + 1, eq - dot - 1)), value(a.substr(eq + 1));
+    const std::string owner(a.substr(0, dot)), name(a.substr(dot + 1, eq - dot - 1)),
+        value(a.substr(eq + 1));
     const BbField* f = findBlackboardField(owner, name);
     if (!f) return Error{"--set: no blackboard field " + owner + "." + name};
     void* p = f->access(bb);
@@ -340,23 +388,28 @@ Result<void> setBlackboard(Blackboard& bb, std::string_view a) {
         case FieldType::Int: {
             long v = std::strtol(s, &end, 10);
             if (value.empty() || *end || v < -2147483648L || v > 2147483647L)
-                return Error{"--set " + owner + "." + name + ": expected a whole number, got \"" + value + "\""};
+                return Error{"--set " + owner + "." + name + ": expected a whole number, got \"" +
+                             value + "\""};
             *static_cast<int*>(p) = static_cast<int>(v);
             return {};
         }
         case FieldType::Float: {
             float v = std::strtof(s, &end);
             if (value.empty() || *end || !std::isfinite(v))
-                return Error{"--set " + owner + "." + name + ": expected a number, got \"" + value + "\""};
+                return Error{"--set " + owner + "." + name + ": expected a number, got \"" + value +
+                             "\""};
             *static_cast<float*>(p) = v;
             return {};
         }
         case FieldType::Bool:
             if (value == "true" || value == "1") *static_cast<bool*>(p) = true;
             else if (value == "false" || value == "0") *static_cast<bool*>(p) = false;
-            else return Error{"--set " + owner + "." + name + ": expected true or false, got \"" + value + "\""};
+            else
+                return Error{"--set " + owner + "." + name + ": expected true or false, got \"" +
+                             value + "\""};
             return {};
-        default: return Error{"--set: unsupported field type"};
+        default:
+            return Error{"--set: unsupported field type"};
     }
 }
 
@@ -368,7 +421,8 @@ Result<void> setSetting(Settings& st, std::string_view a) {
     char* end = nullptr;
     const long i = std::strtol(value.c_str(), &end, 10);
     if (!value.empty() && !*end) {
-        if (i < -2147483648L || i > 2147483647L) return Error{"--setting " + key + ": number out of range"};
+        if (i < -2147483648L || i > 2147483647L)
+            return Error{"--setting " + key + ": number out of range"};
         st.setInt(key, static_cast<int>(i));
         return {};
     }
@@ -382,10 +436,14 @@ Result<void> setSetting(Settings& st, std::string_view a) {
 namespace {
 
 std::string guiEventJson(const GuiElement& e, std::uint64_t frame) {
-    Json j{{"type", "gui"}, {"kind", kindName(e.kind)}, {"text", e.text},
+    Json j{{"type", "gui"},
+           {"kind", kindName(e.kind)},
+           {"text", e.text},
            {"rect", Json::array({nice(e.rect.x), nice(e.rect.y), nice(e.rect.w), nice(e.rect.h)})},
-           {"fontSize", e.fontSize}, {"depth", e.depth}};
-    if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1) j["color"] = color(e.color);
+           {"fontSize", e.fontSize},
+           {"depth", e.depth}};
+    if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1)
+        j["color"] = color(e.color);
     j["frame"] = frame;
     return dumpJson(j);
 }

@@ -68,7 +68,8 @@ public:
         busy_.erase(busy_.find(key));
     }
 
-    void queue(const std::vector<std::string_view>& pictures, const std::vector<std::string_view>& sounds) {
+    void queue(const std::vector<std::string_view>& pictures,
+               const std::vector<std::string_view>& sounds) {
         {
             std::lock_guard lk(m_);
             for (std::string_view id : pictures) pictures_.emplace_back(id);
@@ -95,7 +96,8 @@ private:
         if (!cache_) {
             // the build id of the program holding the art: a rebuilt program makes its own entries
             const std::uint64_t version = codeVersionAt(art::sprites().data());
-            cache_ = std::make_shared<DiskCache>(folderSet_ ? folder_ : defaultCacheFolder(), version);
+            cache_ =
+                std::make_shared<DiskCache>(folderSet_ ? folder_ : defaultCacheFolder(), version);
         }
         return cache_;
     }
@@ -162,7 +164,8 @@ struct Claim {
 bool loadPicture(const DiskCache& cache, std::string_view id, Picture& p) {
     const bool ok = cache.load(kPicture, id, [&](DiskCache::Shape s, std::size_t bytes) -> void* {
         const std::uint64_t n = std::uint64_t(s.a) * s.b;
-        if (s.a == 0 || s.b == 0 || s.a > kMaxSide || s.b > kMaxSide || n * 4 != bytes) return nullptr;
+        if (s.a == 0 || s.b == 0 || s.a > kMaxSide || s.b > kMaxSide || n * 4 != bytes)
+            return nullptr;
         p.width = static_cast<int>(s.a);
         p.height = static_cast<int>(s.b);
         p.rgba.resize(static_cast<std::size_t>(n));
@@ -179,14 +182,16 @@ bool drawPicture(DiskCache* cache, std::string_view id, Picture& p) {
     p.width = img.width;
     p.height = img.height;
     p.rgba = std::move(img.rgba);
-    return !cache ||
-           cache->store(kPicture, id, {std::uint32_t(p.width), std::uint32_t(p.height)}, std::as_bytes(std::span(p.rgba)));
+    return !cache || cache->store(kPicture, id, {std::uint32_t(p.width), std::uint32_t(p.height)},
+                                  std::as_bytes(std::span(p.rgba)));
 }
 
 bool loadSound(const DiskCache& cache, std::string_view id, Sound& s) {
     const bool ok = cache.load(kSound, id, [&](DiskCache::Shape sh, std::size_t bytes) -> void* {
         const std::size_t frame = 2 * std::size_t(sh.b);
-        if (sh.a < 1000 || sh.a > 384000 || sh.b < 1 || sh.b > 8 || bytes == 0 || bytes % frame != 0) return nullptr;
+        if (sh.a < 1000 || sh.a > 384000 || sh.b < 1 || sh.b > 8 || bytes == 0 ||
+            bytes % frame != 0)
+            return nullptr;
         s.sampleRate = static_cast<int>(sh.a);
         s.channels = static_cast<int>(sh.b);
         s.samples.resize(bytes / 2);
@@ -318,7 +323,8 @@ std::vector<std::string_view> soundIds() {
 void setAssetCacheFolder(std::string folder) { store().setFolder(std::move(folder)); }
 std::string assetCacheFolder() { return store().folder(); }
 
-void queueInBackground(const std::vector<std::string_view>& pictures, const std::vector<std::string_view>& sounds) {
+void queueInBackground(const std::vector<std::string_view>& pictures,
+                       const std::vector<std::string_view>& sounds) {
     store().queue(pictures, sounds);
 }
 void startBackgroundWork() { store().start(); }
@@ -344,7 +350,8 @@ std::vector<std::string_view> pictureIds() { return {}; }
 std::vector<std::string_view> soundIds() { return {}; }
 void setAssetCacheFolder(std::string) {}
 std::string assetCacheFolder() { return {}; }
-void queueInBackground(const std::vector<std::string_view>&, const std::vector<std::string_view>&) {}
+void queueInBackground(const std::vector<std::string_view>&, const std::vector<std::string_view>&) {
+}
 void startBackgroundWork() {}
 void waitForBackground() {}
 

@@ -16,7 +16,7 @@ namespace tv::sdl {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> rgba;  // 0xRRGGBBAA, top row first, straight alpha
+    std::vector<std::uint32_t> rgba;        // 0xRRGGBBAA, top row first, straight alpha
     float worldWidth = 0, worldHeight = 0;  // natural size of one cell in world units
     int cellsX = 1, cellsY = 1;
     bool opaque = false;  // every pixel fully covered (grounds, screens)
@@ -48,7 +48,8 @@ std::string assetCacheFolder();
 // disk cache before they are wanted; it passes by what the game is making itself, and the game
 // never waits for it. Only queued until startBackgroundWork(), which the platform calls once the
 // first frame is on the screen, so this work never delays it. Without a disk cache it does nothing.
-void queueInBackground(const std::vector<std::string_view>& pictures, const std::vector<std::string_view>& sounds);
+void queueInBackground(const std::vector<std::string_view>& pictures,
+                       const std::vector<std::string_view>& sounds);
 void startBackgroundWork();
 // Until the background has nothing left to make (it also ends with the program).
 void waitForBackground();

@@ -1,5 +1,10 @@
 #include "platform/sdl/disk_cache.h"
 
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,11 +17,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tv::sdl {
 
@@ -34,7 +34,8 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
-constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full,
+                        kP3 = 0x165667B19E3779F9ull;
 
 std::uint64_t rotl(std::uint64_t v, int r) { return v << r | v >> (64 - r); }
 std::uint64_t mixIn(std::uint64_t acc, std::uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
@@ -48,7 +49,8 @@ std::uint64_t avalanche(std::uint64_t h) {
 }
 
 std::uint64_t sumOf(const Header& h, const void* contents) {
-    const std::uint64_t seed = avalanche(h.key ^ (std::uint64_t(h.a) << 32 | h.b) ^ rotl(h.bytes, 17));
+    const std::uint64_t seed =
+        avalanche(h.key ^ (std::uint64_t(h.a) << 32 | h.b) ^ rotl(h.bytes, 17));
     return hashBytes(contents, static_cast<std::size_t>(h.bytes), seed);
 }
 
@@ -90,9 +92,11 @@ int openEntry(const std::string& path, std::uint64_t key, Header& h) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(sizeof(Header)) ||
-        !readAll(fd, &h, sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key ||
-        h.bytes > kMaxContents || h.bytes != static_cast<std::uint64_t>(st.st_size) - sizeof(Header)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(sizeof(Header)) || !readAll(fd, &h, sizeof h) ||
+        std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key ||
+        h.bytes > kMaxContents ||
+        h.bytes != static_cast<std::uint64_t>(st.st_size) - sizeof(Header)) {
         ::close(fd);
         return -1;
     }
@@ -102,7 +106,8 @@ int openEntry(const std::string& path, std::uint64_t key, Header& h) {
 bool plainName(std::string_view s) {
     if (s.empty() || s.size() > 64) return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
             return false;
     return true;
 }
@@ -115,7 +120,8 @@ struct Found {
 std::uint64_t versionOfFile(const char* path) {
     struct stat st {};
     if (!path || ::stat(path, &st) != 0) return 0;
-    const std::uint64_t parts[3] = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+    const std::uint64_t parts[3] = {static_cast<std::uint64_t>(st.st_size),
+                                    static_cast<std::uint64_t>(st.st_mtim.tv_sec),
                                     static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
     return hashBytes(parts, sizeof parts, 0x66696C65ull);
 }
@@ -140,7 +146,8 @@ int findVersion(dl_phdr_info* info, std::size_t, void* data) {
             const char* name = p + sizeof n;
             const char* desc = name + ((n.n_namesz + 3) & ~3u);
             if (desc + n.n_descsz > end) break;
-            if (n.n_type == NT_GNU_BUILD_ID && n.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0 && n.n_descsz > 0) {
+            if (n.n_type == NT_GNU_BUILD_ID && n.n_namesz == 4 &&
+                std::memcmp(name, "GNU", 4) == 0 && n.n_descsz > 0) {
                 f->version = hashBytes(desc, n.n_descsz, 0x6275696C64ull);
                 return 1;
             }
@@ -170,8 +177,10 @@ void removeOldVersions(const std::string& folder, int keep) {
         if (!e) versions.emplace_back(t, it->path());
     }
     if (versions.size() <= static_cast<std::size_t>(keep)) return;
-    std::sort(versions.begin(), versions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = static_cast<std::size_t>(keep); i < versions.size(); ++i) fs::remove_all(versions[i].second, ec);
+    std::sort(versions.begin(), versions.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = static_cast<std::size_t>(keep); i < versions.size(); ++i)
+        fs::remove_all(versions[i].second, ec);
 }
 
 // What a writer killed half-way left behind; young ones may still be being written.
@@ -205,7 +214,8 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed) 
         l2 = mixIn(l2, word(p + 16));
         l3 = mixIn(l3, word(p + 24));
     }
-    std::uint64_t h = rotl(l0, 1) + rotl(l1, 7) + rotl(l2, 12) + rotl(l3, 18) + static_cast<std::uint64_t>(size);
+    std::uint64_t h =
+        rotl(l0, 1) + rotl(l1, 7) + rotl(l2, 12) + rotl(l3, 18) + static_cast<std::uint64_t>(size);
     for (; n >= 8; n -= 8, p += 8) h = rotl(h ^ mixIn(0, word(p)), 27) * kP1 + kP3;
     for (; n > 0; --n, ++p) h = rotl(h ^ (*p * kP3), 11) * kP1;
     return avalanche(h);
@@ -219,12 +229,15 @@ std::uint64_t codeVersionAt(const void* address) {
 
 std::string defaultCacheFolder() {
     // the base directory rules: a relative XDG_CACHE_HOME is ignored
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && x[0] == '/') return std::string(x) + "/talvon-fighter";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.cache/talvon-fighter";
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && x[0] == '/')
+        return std::string(x) + "/talvon-fighter";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.cache/talvon-fighter";
     return {};
 }
 
-DiskCache::DiskCache(std::string folder, std::uint64_t version) : folder_(std::move(folder)), version_(version) {
+DiskCache::DiskCache(std::string folder, std::uint64_t version)
+    : folder_(std::move(folder)), version_(version) {
     if (version_ == 0) folder_.clear();
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     if (!folder_.empty()) {
@@ -273,7 +286,8 @@ bool DiskCache::load(std::string_view kind, std::string_view id, const Sink& sin
     return readAll(f.fd, dst, static_cast<std::size_t>(h.bytes)) && sumOf(h, dst) == h.sum;
 }
 
-bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape, std::span<const std::byte> contents) {
+bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape,
+                      std::span<const std::byte> contents) {
     const std::string path = pathOf(kind, id);
     if (path.empty() || unwritable_.load() || contents.size() > kMaxContents) return false;
     if (!folderMade_.load()) {
@@ -300,7 +314,8 @@ bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape, s
     h.sum = sumOf(h, contents.data());
 
     // a name no other writer uses, in the same folder so the rename cannot cross file systems
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCount_++);
+    const std::string temp =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCount_++);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         unwritable_ = true;

@@ -49,7 +49,8 @@ public:
     bool has(std::string_view kind, std::string_view id) const;
     // Writes an entry, replacing any; false when it could not be written. Safe to call from two
     // threads at once.
-    bool store(std::string_view kind, std::string_view id, Shape shape, std::span<const std::byte> contents);
+    bool store(std::string_view kind, std::string_view id, Shape shape,
+               std::span<const std::byte> contents);
 
     // The path of an entry's file ("" for an id that cannot name a file).
     std::string pathOf(std::string_view kind, std::string_view id) const;

@@ -11,14 +11,30 @@
 
 namespace tv::sdl {
 
-struct WindowDeleter { void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); } };
-struct RendererDeleter { void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); } };
-struct TextureDeleter { void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); } };
-struct SurfaceDeleter { void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); } };
-struct FontDeleter { void operator()(TTF_Font* p) const { TTF_CloseFont(p); } };
-struct ChunkDeleter { void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); } };
-struct ControllerDeleter { void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); } };
-struct SdlFreeDeleter { void operator()(void* p) const { SDL_free(p); } };
+struct WindowDeleter {
+    void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+};
+struct FontDeleter {
+    void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+};
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+};
+struct ControllerDeleter {
+    void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
+};
+struct SdlFreeDeleter {
+    void operator()(void* p) const { SDL_free(p); }
+};
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;

@@ -20,7 +20,8 @@ float strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; 
 Hotkey hotkeyFor(const SDL_KeyboardEvent& key) {
     const SDL_Keycode k = key.keysym.sym;
     if (k == SDLK_F11) return Hotkey::ToggleFullscreen;
-    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && isAlt(key.keysym.mod)) return Hotkey::ToggleFullscreen;
+    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && isAlt(key.keysym.mod))
+        return Hotkey::ToggleFullscreen;
     if (k == SDLK_F12) return Hotkey::Screenshot;
     return Hotkey::None;
 }
@@ -29,28 +30,42 @@ std::string keyName(SDL_Keycode key) {
     if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
         return std::string(1, static_cast<char>(key));
     switch (key) {
-        case SDLK_SPACE: return "space";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_RETURN: return "return";
-        case SDLK_TAB: return "tab";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_LSHIFT: return "left shift";
-        case SDLK_RSHIFT: return "right shift";
-        case SDLK_LCTRL: return "left ctrl";
-        case SDLK_RCTRL: return "right ctrl";
-        case SDLK_LALT: return "left alt";
-        case SDLK_RALT: return "right alt";
-        default: return {};
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_RETURN:
+            return "return";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_BACKSPACE:
+            return "backspace";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_LSHIFT:
+            return "left shift";
+        case SDLK_RSHIFT:
+            return "right shift";
+        case SDLK_LCTRL:
+            return "left ctrl";
+        case SDLK_RCTRL:
+            return "right ctrl";
+        case SDLK_LALT:
+            return "left alt";
+        case SDLK_RALT:
+            return "right alt";
+        default:
+            return {};
     }
 }
 
-float stickValue(Sint16 raw) {
-    return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-}
+float stickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 float applyDeadZone(float value, float deadZone) {
     const float m = std::fabs(value);
@@ -62,8 +77,10 @@ float applyDeadZone(float value, float deadZone) {
 void InputMapper::setScreen(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight) {
     pixelW_ = std::max(1, pixelWidth);
     pixelH_ = std::max(1, pixelHeight);
-    pointScaleX_ = windowWidth > 0 ? static_cast<float>(pixelW_) / static_cast<float>(windowWidth) : 1;
-    pointScaleY_ = windowHeight > 0 ? static_cast<float>(pixelH_) / static_cast<float>(windowHeight) : 1;
+    pointScaleX_ =
+        windowWidth > 0 ? static_cast<float>(pixelW_) / static_cast<float>(windowWidth) : 1;
+    pointScaleY_ =
+        windowHeight > 0 ? static_cast<float>(pixelH_) / static_cast<float>(windowHeight) : 1;
 }
 
 void InputMapper::press(const std::string& name) {
@@ -101,17 +118,28 @@ void InputMapper::keyEvent(const SDL_KeyboardEvent& k, bool down) {
 void InputMapper::padButton(const SDL_ControllerButtonEvent& b, bool down) {
     Pad& p = pads_[b.which];
     switch (b.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: p.up = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: p.down = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.left = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.right = down; break;
-        case SDL_CONTROLLER_BUTTON_A: p.a = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            p.up = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            p.down = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            p.left = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            p.right = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            p.a = down;
+            break;
         case SDL_CONTROLLER_BUTTON_START:
             if (down && !p.start) press(kPauseKey);
             if (!down && p.start) release(kPauseKey);
             p.start = down;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -123,7 +151,8 @@ InputMapper::TouchState* InputMapper::findTouch(bool mouse, SDL_FingerID finger)
 
 int InputMapper::freeTouchId() const {
     for (int id = 0;; ++id) {
-        const bool used = std::any_of(touches_.begin(), touches_.end(), [&](const TouchState& t) { return t.id == id; });
+        const bool used = std::any_of(touches_.begin(), touches_.end(),
+                                      [&](const TouchState& t) { return t.id == id; });
         if (!used) return id;
     }
 }
@@ -168,7 +197,8 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // touches already arrive as finger events; SDL's mouse copies of them would count twice
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return Hotkey::None;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return Hotkey::None;
             const float px = static_cast<float>(e.button.x) * pointScaleX_;
             const float py = static_cast<float>(e.button.y) * pointScaleY_;
             if (!pointerFinger_) {
@@ -237,13 +267,16 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
             return Hotkey::None;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: padButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN); return Hotkey::None;
+        case SDL_CONTROLLERBUTTONUP:
+            padButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return Hotkey::None;
         case SDL_CONTROLLERDEVICEADDED: {
             // `which` is a device index here; the pad's events carry its instance id
             if (!SDL_IsGameController(e.cdevice.which)) return Hotkey::None;
             ControllerPtr pad(SDL_GameControllerOpen(e.cdevice.which));
             if (!pad) return Hotkey::None;
-            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
+            const SDL_JoystickID id =
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
             open_.try_emplace(id, std::move(pad));  // reported twice: the extra reference closes
             return Hotkey::None;
         }
@@ -257,9 +290,11 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
             return Hotkey::None;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down) pointer_.x = pointer_.y = -1;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.down)
+                pointer_.x = pointer_.y = -1;
             return Hotkey::None;
-        default: return Hotkey::None;
+        default:
+            return Hotkey::None;
     }
 }
 

@@ -20,7 +20,8 @@ namespace tv::sdl {
 enum class Hotkey : std::uint8_t { None, ToggleFullscreen, Screenshot };
 Hotkey hotkeyFor(const SDL_KeyboardEvent& key);
 
-// The game's name of a key ("z", "space", "escape", "up", ...; "" when the game has no name for it).
+// The game's name of a key ("z", "space", "escape", "up", ...; "" when the game has no name for
+// it).
 std::string keyName(SDL_Keycode key);
 
 // A stick reading -32768..32767 as -1..1.
@@ -33,7 +34,8 @@ class InputMapper {
 public:
     static constexpr float kDeadZone = 0.25f;
 
-    // Pixel size of the drawable and size of the window in points (they differ on high-DPI screens).
+    // Pixel size of the drawable and size of the window in points (they differ on high-DPI
+    // screens).
     void setScreen(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
 
     // Takes one event. Hotkeys are not passed to the game and are returned for the platform.

@@ -88,8 +88,9 @@ Mixer::Clip* Mixer::clip(const std::string& id) {
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(snd.channels), snd.sampleRate,
-                                       format_, static_cast<Uint8>(channels_), freq_);
+    const int need =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(snd.channels), snd.sampleRate,
+                          format_, static_cast<Uint8>(channels_), freq_);
     if (need < 0) {
         missing_.insert(id);
         if (warn_) warn_("cannot convert sound clip \"" + id + "\": " + SDL_GetError());
@@ -144,7 +145,8 @@ int Mixer::freeChannel(const std::string& clipId, bool limitCopies) {
     auto oldest = [&](auto&& pick) {
         int best = -1;
         for (int ch = 0; ch < kChannels; ++ch)
-            if (pick(voices_[ch]) && (best < 0 || voices_[ch].started < voices_[best].started)) best = ch;
+            if (pick(voices_[ch]) && (best < 0 || voices_[ch].started < voices_[best].started))
+                best = ch;
         return best;
     };
     if (limitCopies) {
@@ -240,10 +242,13 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 const int ch = freeChannel(ev.clip, true);
                 if (ch < 0) break;
                 Mix_Volume(ch, volume128(ev.value));
-                if (Mix_PlayChannel(ch, c->chunk.get(), 0) >= 0) voices_[ch] = {ev.entity, ev.clip, false, ++counter_};
+                if (Mix_PlayChannel(ch, c->chunk.get(), 0) >= 0)
+                    voices_[ch] = {ev.entity, ev.clip, false, ++counter_};
                 break;
             }
-            case A::Stop: stopMain(s); break;
+            case A::Stop:
+                stopMain(s);
+                break;
             case A::Pause:
                 if (owns(s)) {
                     Mix_Pause(s.channel);
@@ -259,8 +264,11 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 if (ev.clip != s.clip && owns(s)) stopMain(s);
                 s.clip = ev.clip;
                 break;
-            case A::Loop: s.loop = ev.value != 0; break;
-            case A::Listener: break;
+            case A::Loop:
+                s.loop = ev.value != 0;
+                break;
+            case A::Listener:
+                break;
         }
     }
 }

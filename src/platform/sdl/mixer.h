@@ -49,8 +49,8 @@ private:
         std::string clip;
         bool loop = false;
         float volume = 1;
-        int channel = -1;     // main channel, -1 when idle
-        bool looping = false; // the main channel was started looping
+        int channel = -1;      // main channel, -1 when idle
+        bool looping = false;  // the main channel was started looping
         bool paused = false;
         std::uint64_t stamp = 0;  // start number of the main channel's sound
     };

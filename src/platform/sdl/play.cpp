@@ -1,12 +1,13 @@
 #include "platform/sdl/play.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "engine/game.h"
 #include "game/register.h"
@@ -74,14 +75,19 @@ struct Session {
 // The picture and fullscreen keys are not: they may be wanted of the attract mode itself.
 bool isPlayerInput(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_KEYDOWN: return hotkeyFor(e.key) == Hotkey::None;
+        case SDL_KEYDOWN:
+            return hotkeyFor(e.key) == Hotkey::None;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEWHEEL:
         case SDL_FINGERDOWN:
-        case SDL_CONTROLLERBUTTONDOWN: return true;
-        case SDL_MOUSEMOTION: return e.motion.xrel != 0 || e.motion.yrel != 0;
-        case SDL_CONTROLLERAXISMOTION: return e.caxis.value > 16000 || e.caxis.value < -16000;
-        default: return false;
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        case SDL_MOUSEMOTION:
+            return e.motion.xrel != 0 || e.motion.yrel != 0;
+        case SDL_CONTROLLERAXISMOTION:
+            return e.caxis.value > 16000 || e.caxis.value < -16000;
+        default:
+            return false;
     }
 }
 
@@ -116,10 +122,13 @@ bool drawsOnTheCpu(SDL_Renderer* r) {
     if (!text) return false;
     const std::string gl = reinterpret_cast<const char*>(text);
     return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
-           gl.find("Software Rasterizer") != std::string::npos || gl.find("swrast") != std::string::npos;
+           gl.find("Software Rasterizer") != std::string::npos ||
+           gl.find("swrast") != std::string::npos;
 }
 
-bool isFullscreen(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool isFullscreen(SDL_Window* w) {
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 }  // namespace
 
@@ -133,7 +142,8 @@ std::string savePng(SDL_Renderer* renderer, const std::string& path) {
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return SDL_GetError();
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
     if (!s) return SDL_GetError();
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) return SDL_GetError();
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0)
+        return SDL_GetError();
     if (IMG_SavePNG(s.get(), path.c_str()) != 0) return IMG_GetError();
     return {};
 }
@@ -186,7 +196,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         std::string u(url);
         constexpr std::string_view kMarket = "market://details?id=";
         if (url.substr(0, kMarket.size()) == kMarket)
-            u = "https://play.google.com/store/apps/details?id=" + std::string(url.substr(kMarket.size()));
+            u = "https://play.google.com/store/apps/details?id=" +
+                std::string(url.substr(kMarket.size()));
         if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());
     };
     GameOptions gameOptions;
@@ -204,7 +215,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
     // window: the remembered windowed size and fullscreen state
     Settings& st = game.settings;
-    int winW = st.getInt("window.width", kDefaultWidth), winH = st.getInt("window.height", kDefaultHeight);
+    int winW = st.getInt("window.width", kDefaultWidth),
+        winH = st.getInt("window.height", kDefaultHeight);
     if (winW < kMinWidth || winW > kMaxSide || winH < kMinHeight || winH > kMaxSide) {
         winW = kDefaultWidth;
         winH = kDefaultHeight;
@@ -212,7 +224,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const bool startFullscreen = st.getInt("window.fullscreen", 0) != 0;
 
     Session s;
-    s.window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+    s.window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                                    winH,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                         (startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!s.window) {
@@ -223,14 +236,16 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     const Uint32 vsyncFlag = unpaced ? 0 : SDL_RENDERER_PRESENTVSYNC;
     const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     if (driverChosen || haveGpu())
-        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+        s.renderer.reset(
+            SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
     if (s.renderer && !driverChosen && drawsOnTheCpu(s.renderer.get())) {
         // an OpenGL driver that rasterises on the CPU holds ~100 MB more and draws our sprites
         // slower than SDL's own software renderer
         s.renderer.reset();
         s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
     }
-    if (!s.renderer) s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
+    if (!s.renderer)
+        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
     if (!s.renderer) {
         err << "talvon: cannot draw in the window: " << SDL_GetError() << "\n";
         return kNoDisplay;
@@ -247,15 +262,19 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     {
         char* end = nullptr;
         const long n = std::strtol(o.scene.c_str(), &end, 10);
-        Result<void> loaded = !o.scene.empty() && !*end ? game.loadScene(static_cast<int>(n)) : game.loadSceneFile(o.scene);
+        Result<void> loaded = !o.scene.empty() && !*end ? game.loadScene(static_cast<int>(n))
+                                                        : game.loadSceneFile(o.scene);
         if (!loaded) {
             err << "talvon: " << loaded.error() << "\n";
             return 2;
         }
     }
-    out << "talvon: scene " << o.scene << " in a " << s.pixelW << "x" << s.pixelH << " window (" << info.name
-        << " renderer, " << (unpaced ? "unpaced" : s.vsync ? "vsync" : "timer") << ", "
-        << (mixer ? "sound" : "no sound") << ")" << std::endl;
+    out << "talvon: scene " << o.scene << " in a " << s.pixelW << "x" << s.pixelH << " window ("
+        << info.name << " renderer, "
+        << (unpaced   ? "unpaced"
+            : s.vsync ? "vsync"
+                      : "timer")
+        << ", " << (mixer ? "sound" : "no sound") << ")" << std::endl;
 
     std::vector<GameEvent> events;
     std::uint64_t steps = 0, dumpedAt = 0;
@@ -274,7 +293,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         setIfChanged(st, "window.fullscreen", fs ? 1 : 0);
     };
     auto rememberSize = [&] {
-        if (isFullscreen(s.window.get()) || (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_MAXIMIZED)) return;
+        if (isFullscreen(s.window.get()) ||
+            (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_MAXIMIZED))
+            return;
         int w = 0, h = 0;
         SDL_GetWindowSize(s.window.get(), &w, &h);
         if (w >= kMinWidth && h >= kMinHeight) {
@@ -304,7 +325,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         while (SDL_PollEvent(&ev)) {
             playerInput = playerInput || isPlayerInput(ev);
             switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         s.measure(input);
@@ -319,9 +342,14 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
                     break;
                 default:
                     switch (input.handle(ev)) {
-                        case Hotkey::ToggleFullscreen: toggleFullscreen(); break;
-                        case Hotkey::Screenshot: shotWanted = true; break;
-                        case Hotkey::None: break;
+                        case Hotkey::ToggleFullscreen:
+                            toggleFullscreen();
+                            break;
+                        case Hotkey::Screenshot:
+                            shotWanted = true;
+                            break;
+                        case Hotkey::None:
+                            break;
                     }
             }
         }
@@ -331,7 +359,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         last = t;
         const bool wasAttract = attract.active();
         if (attract.update(game, t - lastDrawn, playerInput)) {
-            if (!wasAttract) out << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
+            if (!wasAttract)
+                out << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
         } else if (wasAttract) {
             out << "talvon: attract mode ends" << std::endl;
         }

@@ -2,23 +2,24 @@
 // logic steps, drawing, sound, input and the settings file in the user's data folder.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
-#include <SDL.h>
-
 namespace tv::sdl {
 
 struct PlayOptions {
-    std::string scene = "0";        // build number or scene file
-    std::uint64_t frames = 0;       // logic steps to run, 0 = until the window is closed
-    std::string screenshot;         // save the last frame here as PNG when the run ends
-    std::string dumpFile;           // state as JSON Lines, as the simulator writes it
-    std::uint64_t dumpEvery = 0;    // a line after every N-th step (0: only the last)
-    std::string settingsFile;       // "" = settings.json in the user's data folder
-    bool unpaced = false;           // one step per drawn frame, as fast as possible
-    double attractAfter = 30;       // seconds on the title without input before the attract mode (0: never)
+    std::string scene = "0";      // build number or scene file
+    std::uint64_t frames = 0;     // logic steps to run, 0 = until the window is closed
+    std::string screenshot;       // save the last frame here as PNG when the run ends
+    std::string dumpFile;         // state as JSON Lines, as the simulator writes it
+    std::uint64_t dumpEvery = 0;  // a line after every N-th step (0: only the last)
+    std::string settingsFile;     // "" = settings.json in the user's data folder
+    bool unpaced = false;         // one step per drawn frame, as fast as possible
+    double attractAfter =
+        30;  // seconds on the title without input before the attract mode (0: never)
 };
 
 // Exit status of runPlay when no window can be opened at all (no display).

@@ -12,7 +12,9 @@ namespace {
 // World text elements are this many units tall at scale 1.
 constexpr float kTextWorldHeight = 1.2f;
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -41,8 +43,8 @@ SDL_FRect toFRect(Rect r) { return {r.x, r.y, r.w, r.h}; }
 
 SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color color, float u0, float v0,
-                       float u1, float v1) {
+void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color color, float u0,
+                       float v0, float u1, float v1) {
     if (texture != texture_) {
         flush();
         texture_ = texture;
@@ -63,8 +65,9 @@ void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color
 
 void SpriteBatch::flush() {
     if (!vertices_.empty() && texture_) {
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
         ++drawCalls_;
     }
     vertices_.clear();
@@ -78,7 +81,9 @@ void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out) {
     for (std::uint32_t slot : scene.order()) {
         const Entity* e = scene.at(slot);
         ++index;
-        if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) || !e->activeInHierarchy()) continue;
+        if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) ||
+            !e->activeInHierarchy())
+            continue;
         out.push_back({e->position().z, e->layer, index, e});
     }
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -127,26 +132,31 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
     // The software renderer draws an upright, unmirrored quad as a plain blit, and an unscaled
     // blit is many times faster than a scaled one: use a copy of the picture at the drawn size,
     // on whole pixels.
-    if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 && ayY < 0) {
+    if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 &&
+        ayY < 0) {
         const float cw = std::round(axX), ch = std::round(-ayY);
-        if (const SpriteTexture* st = textures_.sized(e.sprite, static_cast<int>(cw), static_cast<int>(ch), tinted(color))) {
+        if (const SpriteTexture* st = textures_.sized(e.sprite, static_cast<int>(cw),
+                                                      static_cast<int>(ch), tinted(color))) {
             const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
             // SDL turns texture coordinates into whole texels by truncation; a quarter texel
             // more keeps every edge on the texel it means
-            const float du = 0.25f / static_cast<float>(st->width), dv = 0.25f / static_cast<float>(st->height);
+            const float du = 0.25f / static_cast<float>(st->width),
+                        dv = 0.25f / static_cast<float>(st->height);
             for (std::size_t i = 0; i < pieces.count; ++i) {
                 const TexturePiece& pc = pieces.piece[i];
                 const float l = x0 + std::round(pc.x0 * cw), r = x0 + std::round(pc.x1 * cw);
                 const float t = y0 + std::round(pc.y0 * ch), b = y0 + std::round(pc.y1 * ch);
                 if (r <= l || b <= t) continue;
                 const SDL_FPoint corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-                batch_.quad(st->texture.get(), corners, color, pc.u0 + du, pc.v0 + dv, pc.u1 + du, pc.v1 + dv);
+                batch_.quad(st->texture.get(), corners, color, pc.u0 + du, pc.v0 + dv, pc.u1 + du,
+                            pc.v1 + dv);
             }
             ++stats_.sprites;
             return;
         }
     }
-    if (textures_.pixelExact() && pieces.count == 1 && turnedSprite(e, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
+    if (textures_.pixelExact() && pieces.count == 1 &&
+        turnedSprite(e, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
         return;
     for (std::size_t i = 0; i < pieces.count; ++i) {
         const TexturePiece& pc = pieces.piece[i];
@@ -154,7 +164,8 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
             const float a = fx - 0.5f, b = 0.5f - fy;
             return SDL_FPoint{c.x + axX * a + ayX * b, c.y + axY * a + ayY * b};
         };
-        const SDL_FPoint corners[4] = {at(pc.x0, pc.y0), at(pc.x1, pc.y0), at(pc.x1, pc.y1), at(pc.x0, pc.y1)};
+        const SDL_FPoint corners[4] = {at(pc.x0, pc.y0), at(pc.x1, pc.y0), at(pc.x1, pc.y1),
+                                       at(pc.x0, pc.y1)};
         float u0 = pc.u0, u1 = pc.u1, v0 = pc.v0, v1 = pc.v1;
         inset(u0, u1, t.width);
         inset(v0, v1, t.height);
@@ -163,16 +174,20 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
     ++stats_.sprites;
 }
 
-bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& pc, SDL_Color color,
-                                 PixelPoint c, float axX, float axY, float ayX, float ayY) {
+bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& pc,
+                                 SDL_Color color, PixelPoint c, float axX, float axY, float ayX,
+                                 float ayY) {
     // a turned, unmirrored, unsheared quad showing exactly one cell of its picture
     const float cw = std::hypot(axX, axY), ch = std::hypot(ayX, ayY);
     if (!(cw >= 1) || !(ch >= 1)) return false;
-    if (std::fabs(axX * ayX + axY * ayY) > 1e-3f * cw * ch || axX * ayY - axY * ayX >= 0) return false;
-    const float fu = pc.u0 * static_cast<float>(t.cellsX), fv = pc.v0 * static_cast<float>(t.cellsY);
+    if (std::fabs(axX * ayX + axY * ayY) > 1e-3f * cw * ch || axX * ayY - axY * ayX >= 0)
+        return false;
+    const float fu = pc.u0 * static_cast<float>(t.cellsX),
+                fv = pc.v0 * static_cast<float>(t.cellsY);
     const float col = std::round(fu), row = std::round(fv);
     auto near = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
-    if (!near(fu, col) || !near(fv, row) || !near((pc.u1 - pc.u0) * static_cast<float>(t.cellsX), 1) ||
+    if (!near(fu, col) || !near(fv, row) ||
+        !near((pc.u1 - pc.u0) * static_cast<float>(t.cellsX), 1) ||
         !near((pc.v1 - pc.v0) * static_cast<float>(t.cellsY), 1))
         return false;
     const int cell = static_cast<int>(row) * t.cellsX + static_cast<int>(col);
@@ -197,8 +212,9 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     if (!tt.texture) return;
     batch_.flush();
     const PixelPoint c = view.toPixel(p.x, p.y);
-    const SDL_FRect dst{c.x - static_cast<float>(tt.width) * 0.5f, c.y - static_cast<float>(tt.height) * 0.5f,
-                        static_cast<float>(tt.width), static_cast<float>(tt.height)};
+    const SDL_FRect dst{c.x - static_cast<float>(tt.width) * 0.5f,
+                        c.y - static_cast<float>(tt.height) * 0.5f, static_cast<float>(tt.width),
+                        static_cast<float>(tt.height)};
     setMods(tt.texture, toSdlColor(e.material.color));
     SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
     ++stats_.texts;
@@ -208,13 +224,15 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
 std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements) {
     std::vector<std::size_t> order(elements.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return elements[a].depth > elements[b].depth; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return elements[a].depth > elements[b].depth;
+    });
     return order;
 }
 
 Rect fitRect(Rect r, ScaleMode mode, int width, int height) {
-    if (mode == ScaleMode::StretchToFill || width <= 0 || height <= 0 || r.w <= 0 || r.h <= 0) return r;
+    if (mode == ScaleMode::StretchToFill || width <= 0 || height <= 0 || r.w <= 0 || r.h <= 0)
+        return r;
     const float k = std::min(r.w / static_cast<float>(width), r.h / static_cast<float>(height));
     const float w = static_cast<float>(width) * k, h = static_cast<float>(height) * k;
     return {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
@@ -281,10 +299,15 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
     const TextTexture tt = text_.get(e.font, size, e.text, static_cast<int>(e.rect.w), h);
     if (!tt.texture) return;
     const float w = static_cast<float>(tt.width), ht = static_cast<float>(tt.height);
-    const float x = h < 0 ? e.rect.x : h == 0 ? e.rect.x + (e.rect.w - w) * 0.5f : e.rect.x + e.rect.w - w;
-    const float y = v < 0 ? e.rect.y : v == 0 ? e.rect.y + (e.rect.h - ht) * 0.5f : e.rect.y + e.rect.h - ht;
-    const SDL_Rect clip{static_cast<int>(std::floor(e.rect.x)), static_cast<int>(std::floor(e.rect.y)),
-                        static_cast<int>(std::ceil(e.rect.w)), static_cast<int>(std::ceil(e.rect.h))};
+    const float x = h < 0    ? e.rect.x
+                    : h == 0 ? e.rect.x + (e.rect.w - w) * 0.5f
+                             : e.rect.x + e.rect.w - w;
+    const float y = v < 0    ? e.rect.y
+                    : v == 0 ? e.rect.y + (e.rect.h - ht) * 0.5f
+                             : e.rect.y + e.rect.h - ht;
+    const SDL_Rect clip{
+        static_cast<int>(std::floor(e.rect.x)), static_cast<int>(std::floor(e.rect.y)),
+        static_cast<int>(std::ceil(e.rect.w)), static_cast<int>(std::ceil(e.rect.h))};
     SDL_RenderSetClipRect(renderer_, &clip);
     setMods(tt.texture, toSdlColor(textColor));
     const SDL_FRect dst{std::round(x), std::round(y), w, ht};

@@ -20,8 +20,8 @@ class SpriteBatch {
 public:
     explicit SpriteBatch(SDL_Renderer* r) : renderer_(r) {}
     // Corners in pixels: top-left, top-right, bottom-right, bottom-left; uv in 0..1 of the texture.
-    void quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], SDL_Color color, float u0, float v0,
-              float u1, float v1);
+    void quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], SDL_Color color, float u0,
+              float v0, float u1, float v1);
     void flush();
     int drawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
@@ -58,8 +58,9 @@ public:
 
 private:
     void sprite(const Entity& e, const SpriteTexture& t, const WorldView& view);
-    bool turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& piece, SDL_Color color,
-                      PixelPoint centre, float axX, float axY, float ayX, float ayY);
+    bool turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& piece,
+                      SDL_Color color, PixelPoint centre, float axX, float axY, float ayX,
+                      float ayY);
     void textElement(const Entity& e, const WorldView& view);
 
     SDL_Renderer* renderer_;
@@ -100,7 +101,11 @@ private:
 class FramePainter {
 public:
     FramePainter(SDL_Renderer* r, const TextureCache::Warn& warn)
-        : renderer_(r), textures_(r, warn), text_(r, warn), world_(r, textures_, text_), gui_(r, textures_, text_) {}
+        : renderer_(r),
+          textures_(r, warn),
+          text_(r, warn),
+          world_(r, textures_, text_),
+          gui_(r, textures_, text_) {}
     // Clears to black, draws the scene through the world camera, then the last GUI pass on top.
     void draw(const Game& game, int pixelWidth, int pixelHeight);
     // After a frame is shown: copies and texts unused for a while are let go.

@@ -21,14 +21,16 @@ struct Snapshotter::Impl {
 Snapshotter::Snapshotter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Snapshotter::~Snapshotter() = default;
 
-std::unique_ptr<Snapshotter> Snapshotter::open(int width, int height, std::function<void(const std::string&)> warn) {
+std::unique_ptr<Snapshotter> Snapshotter::open(int width, int height,
+                                               std::function<void(const std::string&)> warn) {
     auto m = std::make_unique<Impl>();
     if (!m->image.ok()) {
         warn(std::string("no PNG pictures: ") + IMG_GetError());
         return nullptr;
     }
     if (!m->ttf.ok()) warn(std::string("pictures without text: ") + TTF_GetError());
-    m->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    m->surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (m->surface) m->renderer.reset(SDL_CreateSoftwareRenderer(m->surface.get()));
     if (!m->renderer) {
         warn(std::string("cannot draw pictures in memory: ") + SDL_GetError());
@@ -47,9 +49,11 @@ std::string Snapshotter::save(const Game& game, const std::string& path, float s
     m.painter->draw(game, m.width, m.height);
     if (scale >= 1.0f || scale <= 0.0f) return savePng(m.renderer.get(), path);
     SDL_RenderFlush(m.renderer.get());
-    const int w = std::max(1, static_cast<int>(m.width * scale)), h = std::max(1, static_cast<int>(m.height * scale));
+    const int w = std::max(1, static_cast<int>(m.width * scale)),
+              h = std::max(1, static_cast<int>(m.height * scale));
     SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!small || SDL_SoftStretchLinear(m.surface.get(), nullptr, small.get(), nullptr) != 0) return SDL_GetError();
+    if (!small || SDL_SoftStretchLinear(m.surface.get(), nullptr, small.get(), nullptr) != 0)
+        return SDL_GetError();
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(small.get(), SDL_PIXELFORMAT_RGB24, 0));
     if (!rgb) return SDL_GetError();
     if (IMG_SavePNG(rgb.get(), path.c_str()) != 0) return IMG_GetError();

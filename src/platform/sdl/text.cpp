@@ -1,8 +1,9 @@
 #include "platform/sdl/text.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace tv::sdl {
 
@@ -22,7 +23,8 @@ std::string fontFile(std::string_view id) {
     if (id == "mono") return "DejaVuSansMono.ttf";
     if (id == "condensed") return "DejaVuSansCondensed.ttf";
     if (id == "serif") return "DejaVuSerif.ttf";
-    if (id.size() > 4 && id.substr(id.size() - 4) == ".ttf" && id.find('/') == std::string_view::npos)
+    if (id.size() > 4 && id.substr(id.size() - 4) == ".ttf" &&
+        id.find('/') == std::string_view::npos)
         return std::string(id);
     return "DejaVuSans.ttf";
 }
@@ -46,8 +48,10 @@ TTF_Font* TextCache::font(std::string_view id, int size) {
     if (!fileExists(file)) {
         if (!warned_.count(id)) {
             warned_[std::string(id)] = true;
-            if (warn_) warn_("font file " + file + " not found" + (id.empty() ? "" : " for font \"" + std::string(id) + "\"") +
-                             "; using DejaVu Sans");
+            if (warn_)
+                warn_("font file " + file + " not found" +
+                      (id.empty() ? "" : " for font \"" + std::string(id) + "\"") +
+                      "; using DejaVu Sans");
         }
         file = dir_ + "/DejaVuSans.ttf";
     }
@@ -61,7 +65,8 @@ TTF_Font* TextCache::font(std::string_view id, int size) {
     return raw;
 }
 
-TextTexture TextCache::get(std::string_view fontId, int pixelSize, std::string_view text, int wrapWidth, int align) {
+TextTexture TextCache::get(std::string_view fontId, int pixelSize, std::string_view text,
+                           int wrapWidth, int align) {
     if (text.empty()) return {};
     const int size = std::clamp(pixelSize, kMinSize, kMaxSize);
     wrapWidth = std::max(0, wrapWidth);
@@ -82,11 +87,13 @@ TextTexture TextCache::get(std::string_view fontId, int pixelSize, std::string_v
     e.lastUsed = frame_;
     TTF_Font* f = font(fontId, size);
     if (!f) return {};
-    TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                             : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(f, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                           : TTF_WRAPPED_ALIGN_CENTER);
     const std::string s(text);
     const SDL_Color white{255, 255, 255, 255};
-    SurfacePtr surf(TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrapWidth)));
+    SurfacePtr surf(
+        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrapWidth)));
     if (!surf) return {};
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, surf.get()));
     if (!e.texture) return {};
@@ -99,7 +106,8 @@ TextTexture TextCache::get(std::string_view fontId, int pixelSize, std::string_v
 void TextCache::endFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;
-    std::erase_if(entries_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+    std::erase_if(entries_,
+                  [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
 }
 
 }  // namespace tv::sdl

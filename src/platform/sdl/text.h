@@ -28,7 +28,8 @@ public:
 
     // The text at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line breaks), aligned
     // line by line (-1 left, 0 centre, 1 right). Empty when there is nothing to draw or no font.
-    TextTexture get(std::string_view font, int pixelSize, std::string_view text, int wrapWidth, int align);
+    TextTexture get(std::string_view font, int pixelSize, std::string_view text, int wrapWidth,
+                    int align);
     // Ends a rendered frame: strings unused for a while are dropped (the score changes often).
     void endFrame();
     bool haveFont();

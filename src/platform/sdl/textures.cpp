@@ -20,14 +20,18 @@ struct Premul {
 
 Premul load(std::uint32_t p) {
     const float a = static_cast<float>(p & 0xFF) / 255.0f;
-    return {static_cast<float>(p >> 24) / 255.0f * a, static_cast<float>((p >> 16) & 0xFF) / 255.0f * a,
+    return {static_cast<float>(p >> 24) / 255.0f * a,
+            static_cast<float>((p >> 16) & 0xFF) / 255.0f * a,
             static_cast<float>((p >> 8) & 0xFF) / 255.0f * a, a};
 }
 
 std::uint32_t store(Premul c) {
     if (c.a <= 0) return 0;
-    auto ch = [&](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f)); };
-    const std::uint32_t a = static_cast<std::uint32_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+    auto ch = [&](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f));
+    };
+    const std::uint32_t a =
+        static_cast<std::uint32_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
     return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | a;
 }
 
@@ -64,28 +68,37 @@ Picture resample(const Picture& p, int cellW, int cellH) {
                 auto texel = [&](int tx, int ty) -> const Premul& {
                     tx = std::clamp(tx, 0, srcW - 1);
                     ty = std::clamp(ty, 0, srcH - 1);
-                    return src[static_cast<std::size_t>(oyy + ty) * static_cast<std::size_t>(p.width) +
+                    return src[static_cast<std::size_t>(oyy + ty) *
+                                   static_cast<std::size_t>(p.width) +
                                static_cast<std::size_t>(ox + tx)];
                 };
                 auto bilinear = [&](float bx, float by) {
                     bx -= 0.5f;
                     by -= 0.5f;
-                    const int x0 = static_cast<int>(std::floor(bx)), y0b = static_cast<int>(std::floor(by));
+                    const int x0 = static_cast<int>(std::floor(bx)),
+                              y0b = static_cast<int>(std::floor(by));
                     const float tx = bx - static_cast<float>(x0), ty = by - static_cast<float>(y0b);
-                    const Premul &a = texel(x0, y0b), &b = texel(x0 + 1, y0b), &c = texel(x0, y0b + 1),
-                                 &d = texel(x0 + 1, y0b + 1);
+                    const Premul &a = texel(x0, y0b), &b = texel(x0 + 1, y0b),
+                                 &c = texel(x0, y0b + 1), &d = texel(x0 + 1, y0b + 1);
                     auto mix = [&](float pa, float pb, float pc, float pd) {
-                        return (pa * (1 - tx) + pb * tx) * (1 - ty) + (pc * (1 - tx) + pd * tx) * ty;
+                        return (pa * (1 - tx) + pb * tx) * (1 - ty) +
+                               (pc * (1 - tx) + pd * tx) * ty;
                     };
-                    return Premul{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-                                  mix(a.a, b.a, c.a, d.a)};
+                    return Premul{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
+                                  mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
                 };
                 for (int x = 0; x < cellW; ++x) {
                     Premul sum;
                     for (int sy = 0; sy < ny; ++sy)
                         for (int sx = 0; sx < nx; ++sx) {
-                            const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(nx)) * fx;
-                            const float py = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ny)) * fy;
+                            const float px =
+                                (static_cast<float>(x) +
+                                 (static_cast<float>(sx) + 0.5f) / static_cast<float>(nx)) *
+                                fx;
+                            const float py =
+                                (static_cast<float>(y) +
+                                 (static_cast<float>(sy) + 0.5f) / static_cast<float>(ny)) *
+                                fy;
                             const Premul smp = bilinear(px, py);
                             sum.r += smp.r;
                             sum.g += smp.g;
@@ -94,7 +107,8 @@ Picture resample(const Picture& p, int cellW, int cellH) {
                         }
                     const float k = 1.0f / static_cast<float>(nx * ny);
                     out.rgba[static_cast<std::size_t>(oy) * static_cast<std::size_t>(out.width) +
-                             static_cast<std::size_t>(ci * cellW + x)] = store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
+                             static_cast<std::size_t>(ci * cellW + x)] =
+                        store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
                 }
             }
         }
@@ -124,11 +138,14 @@ Picture turnCell(const Picture& p, int cell, float cellW, float cellH, int degre
     Picture out;
     const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
     const int srcW = p.width / cx, srcH = p.height / cy;
-    if (!(cellW > 0) || !(cellH > 0) || srcW <= 0 || srcH <= 0 || cell < 0 || cell >= cx * cy) return out;
+    if (!(cellW > 0) || !(cellH > 0) || srcW <= 0 || srcH <= 0 || cell < 0 || cell >= cx * cy)
+        return out;
     const float rad = static_cast<float>(degrees) * 0.017453292f;
     const float c = std::cos(rad), s = std::sin(rad);
-    out.width = std::max(1, static_cast<int>(std::ceil(std::fabs(cellW * c) + std::fabs(cellH * s) - 1e-3f)));
-    out.height = std::max(1, static_cast<int>(std::ceil(std::fabs(cellW * s) + std::fabs(cellH * c) - 1e-3f)));
+    out.width = std::max(
+        1, static_cast<int>(std::ceil(std::fabs(cellW * c) + std::fabs(cellH * s) - 1e-3f)));
+    out.height = std::max(
+        1, static_cast<int>(std::ceil(std::fabs(cellW * s) + std::fabs(cellH * c) - 1e-3f)));
     out.worldWidth = p.worldWidth;
     out.worldHeight = p.worldHeight;
     out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
@@ -146,33 +163,39 @@ Picture turnCell(const Picture& p, int cell, float cellW, float cellH, int degre
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
                     // from the target pixel back to the upright cell (screen y points down)
-                    const float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(n) -
+                    const float dx = static_cast<float>(x) +
+                                     (static_cast<float>(sx) + 0.5f) / static_cast<float>(n) -
                                      static_cast<float>(out.width) * 0.5f;
-                    const float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(n) -
+                    const float dy = static_cast<float>(y) +
+                                     (static_cast<float>(sy) + 0.5f) / static_cast<float>(n) -
                                      static_cast<float>(out.height) * 0.5f;
                     const float u = (dx * c - dy * s + cellW * 0.5f) * fx;
                     const float v = (dx * s + dy * c + cellH * 0.5f) * fy;
-                    const Premul t = texel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+                    const Premul t =
+                        texel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
                     sum.r += t.r;
                     sum.g += t.g;
                     sum.b += t.b;
                     sum.a += t.a;
                 }
             const float k = 1.0f / static_cast<float>(n * n);
-            out.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
+            out.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
+                     static_cast<std::size_t>(x)] =
                 store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
         }
     return out;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn) : renderer_(renderer), warn_(std::move(warn)) {
+TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn)
+    : renderer_(renderer), warn_(std::move(warn)) {
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         pixelExact_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 const SpriteTexture* TextureCache::get(std::string_view id) {
-    if (auto it = cache_.find(id); it != cache_.end()) return it->second.tex.texture ? &it->second.tex : nullptr;
+    if (auto it = cache_.find(id); it != cache_.end())
+        return it->second.tex.texture ? &it->second.tex : nullptr;
     Entry& e = cache_[std::string(id)];
     Picture p = makePicture(id);
     if (p.width <= 0 && (id == "black" || id == "white")) {
@@ -194,9 +217,11 @@ bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view i
     // ARGB8888 is what every renderer takes and what SDL's software blitters are fastest with
     std::vector<std::uint32_t> argb(p.rgba.size());
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = p.rgba[i] >> 8 | p.rgba[i] << 24;
-    t.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height));
+    t.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      p.width, p.height));
     if (!t.texture) {
-        if (warn_) warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
+        if (warn_)
+            warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
         return false;
     }
     SDL_UpdateTexture(t.texture.get(), nullptr, argb.data(), p.width * 4);
@@ -228,7 +253,8 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
     if (e.picture.width <= 0) return nullptr;
     const int cx = e.tex.cellsX, cy = e.tex.cellsY;
     // already the right size: the original will do for plain draws of see-through pictures
-    if (!tinted && !e.picture.opaque && cellW * cx == e.tex.width && cellH * cy == e.tex.height) return &e.tex;
+    if (!tinted && !e.picture.opaque && cellW * cx == e.tex.width && cellH * cy == e.tex.height)
+        return &e.tex;
     if (static_cast<long>(cellW) * cx * cellH * cy > kMaxResampledPixels) return nullptr;
     const std::tuple<int, int, bool> key{cellW, cellH, tinted};
     auto it = e.sizes.find(key);
@@ -238,22 +264,24 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
         Sized s;
         if (!upload(s.tex, resample(e.picture, cellW, cellH), id)) return nullptr;
         // an opaque ground drawn untinted is a straight copy, no blending
-        if (!tinted && e.picture.opaque) SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
+        if (!tinted && e.picture.opaque)
+            SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
         it = e.sizes.emplace(key, std::move(s)).first;
     }
     it->second.lastUsed = frame_;
     return &it->second.tex;
 }
 
-const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float cellW, float cellH, int degrees,
-                                          bool tinted) {
+const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float cellW, float cellH,
+                                          int degrees, bool tinted) {
     if (!pixelExact_ || !(cellW >= 1) || !(cellH >= 1)) return nullptr;
     if (!get(id)) return nullptr;
     Entry& e = cache_.find(id)->second;
     if (e.picture.width <= 0 || cellW * cellH > 1024.0f * 1024.0f) return nullptr;
     degrees = ((degrees % 360) + 360) % 360;
     const std::tuple<int, int, int, int, bool> key{cell, static_cast<int>(std::lround(cellW * 4)),
-                                                   static_cast<int>(std::lround(cellH * 4)), degrees, tinted};
+                                                   static_cast<int>(std::lround(cellH * 4)),
+                                                   degrees, tinted};
     auto it = e.turns.find(key);
     if (it == e.turns.end()) {
         if (e.turns.size() >= kMaxTurnsPerSprite) return nullptr;
@@ -273,10 +301,11 @@ void TextureCache::endFrame() {
     }
     ++frame_;
     if (frame_ % 60 != 0) return;
-    for (auto& [id, e] : cache_)
-    {
-        std::erase_if(e.sizes, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
-        std::erase_if(e.turns, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+    for (auto& [id, e] : cache_) {
+        std::erase_if(e.sizes,
+                      [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+        std::erase_if(e.turns,
+                      [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
     }
 }
 

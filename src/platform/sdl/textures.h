@@ -50,8 +50,8 @@ public:
     const SpriteTexture* sized(std::string_view id, int cellW, int cellH, bool tinted = false);
     // Under the software renderer: one cell turned by whole degrees, to be blitted upright
     // (SDL's software triangles are slow). nullptr where not possible; draw triangles then.
-    const SpriteTexture* turned(std::string_view id, int cell, float cellW, float cellH, int degrees,
-                                bool tinted = false);
+    const SpriteTexture* turned(std::string_view id, int cell, float cellW, float cellH,
+                                int degrees, bool tinted = false);
     bool pixelExact() const { return pixelExact_; }
     // On by default under the software renderer; tests and the benchmark compare both ways.
     void setPixelExact(bool on) { pixelExact_ = on; }
@@ -63,7 +63,9 @@ private:
     bool upload(SpriteTexture& t, const Picture& p, std::string_view id);
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     struct Sized {
         SpriteTexture tex;

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "art/art.h"
-#include "sound/sound.h"
 #include "platform/web/web_app.h"
+#include "sound/sound.h"
 
 #define TV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -25,7 +25,9 @@ struct Handle {
     int width = 0, height = 0;
 };
 
-std::string_view view(const char* p, std::size_t n) { return p ? std::string_view(p, n) : std::string_view(); }
+std::string_view view(const char* p, std::size_t n) {
+    return p ? std::string_view(p, n) : std::string_view();
+}
 
 const char* setText(Handle* h, std::string s) {
     h->text = std::move(s);
@@ -49,9 +51,13 @@ TV_EXPORT(tv_destroy) void tv_destroy(Handle* h) { std::unique_ptr<Handle> owned
 TV_EXPORT(tv_text) const char* tv_text(Handle* h) { return h->text.data(); }
 TV_EXPORT(tv_textLength) std::size_t tv_textLength(Handle* h) { return h->text.size(); }
 
-TV_EXPORT(tv_startError) const char* tv_startError(Handle* h) { return setText(h, h->app->startError()); }
+TV_EXPORT(tv_startError) const char* tv_startError(Handle* h) {
+    return setText(h, h->app->startError());
+}
 
-TV_EXPORT(tv_input) void tv_input(Handle* h, const char* json, std::size_t len) { h->app->setInput(view(json, len)); }
+TV_EXPORT(tv_input) void tv_input(Handle* h, const char* json, std::size_t len) {
+    h->app->setInput(view(json, len));
+}
 
 TV_EXPORT(tv_frame) int tv_frame(Handle* h, float dt, int guiW, int guiH, int worldW, int worldH) {
     return h->app->frame(dt, guiW, guiH, worldW, worldH);
@@ -87,7 +93,9 @@ TV_EXPORT(tv_clip) const std::int16_t* tv_clip(Handle* h, const char* id, std::s
     tv::sound::Clip c = tv::sound::makeClip(view(id, len));
     h->samples = std::move(c.samples);
     const std::size_t ch = c.channels > 0 ? static_cast<std::size_t>(c.channels) : 1;
-    setText(h, nlohmann::json{{"rate", c.sampleRate}, {"channels", ch}, {"frames", h->samples.size() / ch},
+    setText(h, nlohmann::json{{"rate", c.sampleRate},
+                              {"channels", ch},
+                              {"frames", h->samples.size() / ch},
                               {"loopable", c.loopable}}
                    .dump());
     return h->samples.data();
@@ -95,16 +103,22 @@ TV_EXPORT(tv_clip) const std::int16_t* tv_clip(Handle* h, const char* id, std::s
 
 TV_EXPORT(tv_dump) const char* tv_dump(Handle* h) { return setText(h, h->app->dump()); }
 TV_EXPORT(tv_hash) const char* tv_hash(Handle* h) { return setText(h, h->app->hash()); }
-TV_EXPORT(tv_recording) const char* tv_recording(Handle* h) { return setText(h, h->app->takeRecording()); }
+TV_EXPORT(tv_recording) const char* tv_recording(Handle* h) {
+    return setText(h, h->app->takeRecording());
+}
 TV_EXPORT(tv_replay) const char* tv_replay(Handle* h, const char* rec, std::size_t len) {
     return setText(h, tv::web::WebApp::replay(view(rec, len)));
 }
 
 // 0 failed, 1 skipped, 2 finished.
 TV_EXPORT(tv_adResult) void tv_adResult(Handle* h, int result) {
-    h->app->adFinished(result == 2 ? tv::AdResult::Finished : result == 1 ? tv::AdResult::Skipped : tv::AdResult::Failed);
+    h->app->adFinished(result == 2   ? tv::AdResult::Finished
+                       : result == 1 ? tv::AdResult::Skipped
+                                     : tv::AdResult::Failed);
 }
 TV_EXPORT(tv_flushSettings) void tv_flushSettings(Handle* h) { h->app->flushSettings(); }
 TV_EXPORT(tv_timeScale) float tv_timeScale(Handle* h) { return h->app->timeScale(); }
 // Frames per second the game asks for (-1: the display's rate).
-TV_EXPORT(tv_targetFrameRate) int tv_targetFrameRate(Handle* h) { return h->app->targetFrameRate(); }
+TV_EXPORT(tv_targetFrameRate) int tv_targetFrameRate(Handle* h) {
+    return h->app->targetFrameRate();
+}

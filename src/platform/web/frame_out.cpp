@@ -42,15 +42,17 @@ struct Item {
 
 }  // namespace
 
-void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures, std::vector<float>& quads,
-                std::string& textsJson) {
+void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures,
+                std::vector<float>& quads, std::string& textsJson) {
     quads.clear();
     std::vector<Item> items;
     std::uint32_t index = 0;
     for (std::uint32_t slot : scene.order()) {
         const Entity* e = scene.at(slot);
         ++index;
-        if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) || !e->activeInHierarchy()) continue;
+        if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) ||
+            !e->activeInHierarchy())
+            continue;
         items.push_back({e->position().z, e->layer, index, e});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -70,25 +72,42 @@ void buildQuads(const Scene& scene, const WorldView& view, TextureTable& texture
                 const Vec3 s = e.lossyScale();
                 const Vec3 ax = q.rotate({info->worldWidth * s.x, 0, 0});
                 const Vec3 ay = q.rotate({0, info->worldHeight * s.y, 0});
-                const float axX = ax.x * ppu, axY = -ax.y * ppu, ayX = ay.x * ppu, ayY = -ay.y * ppu;
+                const float axX = ax.x * ppu, axY = -ax.y * ppu, ayX = ay.x * ppu,
+                            ayY = -ay.y * ppu;
                 const float hx = (std::fabs(axX) + std::fabs(ayX)) * 0.5f;
                 const float hy = (std::fabs(axY) + std::fabs(ayY)) * 0.5f;
-                const bool visible = cx + hx >= 0 && cx - hx <= static_cast<float>(view.pixelWidth) && cy + hy >= 0 &&
-                                     cy - hy <= static_cast<float>(view.pixelHeight);
+                const bool visible =
+                    cx + hx >= 0 && cx - hx <= static_cast<float>(view.pixelWidth) &&
+                    cy + hy >= 0 && cy - hy <= static_cast<float>(view.pixelHeight);
                 if (visible) {
                     const Material& m = e.material;
                     const float q15[kQuadFloats] = {static_cast<float>(textures.index(e.sprite)),
-                                                    cx, cy, axX, axY, ayX, ayY,
-                                                    m.textureOffset.x, m.textureOffset.y,
-                                                    m.textureScale.x, m.textureScale.y,
-                                                    m.color.r, m.color.g, m.color.b, m.color.a};
+                                                    cx,
+                                                    cy,
+                                                    axX,
+                                                    axY,
+                                                    ayX,
+                                                    ayY,
+                                                    m.textureOffset.x,
+                                                    m.textureOffset.y,
+                                                    m.textureScale.x,
+                                                    m.textureScale.y,
+                                                    m.color.r,
+                                                    m.color.g,
+                                                    m.color.b,
+                                                    m.color.a};
                     quads.insert(quads.end(), q15, q15 + kQuadFloats);
                 }
             }
         }
         if (e.hasText && !e.text.empty()) {
             const float size = ppu * kTextWorldHeight * std::fabs(e.lossyScale().y);
-            if (size >= 1) texts.push_back({{"t", e.text}, {"x", cx}, {"y", cy}, {"s", size}, {"c", color(e.material.color)}});
+            if (size >= 1)
+                texts.push_back({{"t", e.text},
+                                 {"x", cx},
+                                 {"y", cy},
+                                 {"s", size},
+                                 {"c", color(e.material.color)}});
         }
     }
     textsJson = texts.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -98,8 +117,9 @@ std::string guiJson(const std::vector<GuiElement>& elements, TextureTable& textu
     std::vector<std::size_t> order(elements.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // lower depth is in front: draw the deepest first, equal depths in the order of the pass
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return elements[a].depth > elements[b].depth; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return elements[a].depth > elements[b].depth;
+    });
     Json out = Json::array();
     for (std::size_t i : order) {
         const GuiElement& e = elements[i];
@@ -122,7 +142,8 @@ std::string guiJson(const std::vector<GuiElement>& elements, TextureTable& textu
                 else if (button && e.hover && !e.style.hover.empty()) look = &e.style.hover;
                 if (!look->empty()) j["bg"] = textures.index(*look);
                 j["c"] = color(e.color);
-                j["tc"] = color(mul(button && e.hover ? e.style.hoverTextColor : e.style.textColor, e.color));
+                j["tc"] = color(
+                    mul(button && e.hover ? e.style.hoverTextColor : e.style.textColor, e.color));
                 j["fs"] = e.fontSize;
                 j["al"] = static_cast<int>(e.style.align);
                 if (!e.font.empty()) j["font"] = e.font;

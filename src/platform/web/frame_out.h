@@ -22,8 +22,12 @@ struct WorldView {
     static constexpr float kMinHalfWidth = 23.0f;  // the fighter's area is 44 units wide
     int pixelWidth = 960, pixelHeight = 540;
     float pixelsPerUnit() const;
-    float toPixelX(float x) const { return static_cast<float>(pixelWidth) * 0.5f + x * pixelsPerUnit(); }
-    float toPixelY(float y) const { return static_cast<float>(pixelHeight) * 0.5f - y * pixelsPerUnit(); }
+    float toPixelX(float x) const {
+        return static_cast<float>(pixelWidth) * 0.5f + x * pixelsPerUnit();
+    }
+    float toPixelY(float y) const {
+        return static_cast<float>(pixelHeight) * 0.5f - y * pixelsPerUnit();
+    }
 };
 
 // Texture ids by small number, in the order the frames first named them; the page asks for each
@@ -45,8 +49,8 @@ inline constexpr int kQuadFloats = 15;
 
 // Appends the visible sprites in draw order (z, then layer, then creation) and returns the world
 // texts as a JSON array.
-void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures, std::vector<float>& quads,
-                std::string& textsJson);
+void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures,
+                std::vector<float>& quads, std::string& textsJson);
 
 // The GUI pass's elements in the order they are drawn (deepest first), as a JSON array.
 std::string guiJson(const std::vector<GuiElement>& elements, TextureTable& textures);

@@ -85,7 +85,8 @@ WebApp::WebApp(std::string_view configText) {
     }
     char* end = nullptr;
     const long n = std::strtol(scene.c_str(), &end, 10);
-    const Result<void> r = !scene.empty() && !*end ? game_->loadScene(static_cast<int>(n)) : game_->loadSceneFile(scene);
+    const Result<void> r = !scene.empty() && !*end ? game_->loadScene(static_cast<int>(n))
+                                                   : game_->loadSceneFile(scene);
     if (!r) startError_ = r.error();
 }
 
@@ -124,8 +125,8 @@ void WebApp::setInput(std::string_view text) {
         pointer_.released = p.value("released", false);
     }
     const bool steering = std::fabs(in.horizontal) > 0.2f || std::fabs(in.vertical) > 0.2f;
-    if (steering || in.fire1 != 0 || !in.keysHeld.empty() || !in.keysDown.empty() || !in.touches.empty() ||
-        pointer_.down || pointer_.pressed)
+    if (steering || in.fire1 != 0 || !in.keysHeld.empty() || !in.keysDown.empty() ||
+        !in.touches.empty() || pointer_.down || pointer_.pressed)
         inputSeen_ = true;
 }
 
@@ -154,13 +155,15 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
         sounds = g.audio.take();
     }
 
-    // the attract mode's game is what is shown; the title stands still behind it and keeps its music
+    // the attract mode's game is what is shown; the title stands still behind it and keeps its
+    // music
     const Game& shown = attract ? *attract_.game() : g;
     std::string texts;
     buildQuads(shown.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
     report_ = "{\"gui\":" + guiJson(shown.gui.elements(), textures_) + ",\"texts\":" + texts +
-              ",\"audio\":" + audio_.json(g.scene(), sounds) + ",\"scene\":" +
-              std::to_string(g.scene().buildNumber()) + ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
+              ",\"audio\":" + audio_.json(g.scene(), sounds) +
+              ",\"scene\":" + std::to_string(g.scene().buildNumber()) +
+              ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
               ",\"textures\":" + std::to_string(textures_.size()) + ",\"error\":" +
               Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) +
               ",\"attract\":" + (attract ? "true" : "false") + "}";

@@ -10,9 +10,13 @@ SettingMap LocalStorageSettings::parseItems(std::string_view stored,
                                             const std::function<void(std::string_view)>& warn) {
     SettingMap out;
     if (stored.empty()) return out;
-    const nlohmann::json items = nlohmann::json::parse(stored.begin(), stored.end(), nullptr, false);
+    const nlohmann::json items =
+        nlohmann::json::parse(stored.begin(), stored.end(), nullptr, false);
     if (items.is_discarded() || !items.is_object()) {
-        if (warn) warn("stored settings: the page's localStorage items are not a JSON object; starting from defaults");
+        if (warn)
+            warn(
+                "stored settings: the page's localStorage items are not a JSON object; starting "
+                "from defaults");
         return out;
     }
     for (auto it = items.begin(); it != items.end(); ++it) {
@@ -22,10 +26,13 @@ SettingMap LocalStorageSettings::parseItems(std::string_view stored,
         nlohmann::json one = nlohmann::json::object();
         if (!value.is_discarded()) one[key] = value;
         // the file backend's checks: numbers only, ints within 32 bits, floats finite
-        Result<SettingMap> r = value.is_discarded() ? Result<SettingMap>(Error{"key \"" + key + "\" is not a number"})
-                                                    : FileSettingsStorage::parse(one.dump());
+        Result<SettingMap> r =
+            value.is_discarded() ? Result<SettingMap>(Error{"key \"" + key + "\" is not a number"})
+                                 : FileSettingsStorage::parse(one.dump());
         if (!r) {
-            if (warn) warn("localStorage item \"" + key + "\" is damaged (" + r.error() + "); it is left out");
+            if (warn)
+                warn("localStorage item \"" + key + "\" is damaged (" + r.error() +
+                     "); it is left out");
             continue;
         }
         for (auto& [k, v] : r.value()) out.insert_or_assign(k, v);

@@ -18,7 +18,8 @@ public:
     // The text handed to the page on a save: a JSON object of key -> item text.
     static std::string items(const SettingMap& values);
     // Reads the page's items; a damaged item is left out and reported through `warn`.
-    static SettingMap parseItems(std::string_view stored, const std::function<void(std::string_view)>& warn);
+    static SettingMap parseItems(std::string_view stored,
+                                 const std::function<void(std::string_view)>& warn);
 
 private:
     std::string stored_;

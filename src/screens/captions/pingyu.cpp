@@ -32,6 +32,8 @@ void pingyu5::update() {
 
 void pingyu6::update() { showRatingIf(material(), bb().config.dead > 100); }
 
-void pingyu7::update() { showRatingIf(material(), bb().config.dead > 30 && bb().config.qmode == 0); }
+void pingyu7::update() {
+    showRatingIf(material(), bb().config.dead > 30 && bb().config.qmode == 0);
+}
 
 }  // namespace tv

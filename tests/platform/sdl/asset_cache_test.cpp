@@ -2,15 +2,14 @@
 // fresh drawing gives, damaged or stale entries are made again, and a folder that cannot be
 // written only means no cache.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,15 @@ class NoUserCache : public ::testing::Environment {
 public:
     void SetUp() override { setAssetCacheFolder(""); }
 };
-[[maybe_unused]] ::testing::Environment* const kNoUserCache = ::testing::AddGlobalTestEnvironment(new NoUserCache);
+[[maybe_unused]] ::testing::Environment* const kNoUserCache =
+    ::testing::AddGlobalTestEnvironment(new NoUserCache);
 
 class CacheFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("talvon-cache-" + std::to_string(::getpid()) + "-" + t->name());
+        dir = fs::temp_directory_path() /
+              ("talvon-cache-" + std::to_string(::getpid()) + "-" + t->name());
         fs::remove_all(dir);
     }
     void TearDown() override {
@@ -43,7 +44,8 @@ protected:
     static std::vector<std::string> files(const fs::path& folder) {
         std::vector<std::string> out;
         if (fs::is_directory(folder))
-            for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(folder))
+                out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -64,7 +66,8 @@ std::vector<std::byte> bytesOf(std::string_view s) {
 }
 
 // Loads an entry as bytes; the shape it had is put in `shape`.
-bool loadBytes(const DiskCache& c, std::string_view id, std::vector<std::byte>& out, DiskCache::Shape& shape) {
+bool loadBytes(const DiskCache& c, std::string_view id, std::vector<std::byte>& out,
+               DiskCache::Shape& shape) {
     return c.load("blob", id, [&](DiskCache::Shape s, std::size_t n) -> void* {
         shape = s;
         out.assign(n, std::byte{0});
@@ -79,8 +82,10 @@ TEST_F(CacheFolder, EntryComesBackAsStoredAndIsWrittenInOnePiece) {
     fs::create_directories(here);
     std::ofstream(here / "blob-old.bin.tmp-1-0") << "x";
     std::ofstream(here / "blob-young.bin.tmp-1-1") << "x";
-    fs::last_write_time(here / "blob-old.bin.tmp-1-0", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::vector<std::byte> contents = bytesOf("the quick brown fox jumps over the lazy dog, 43 bytes");
+    fs::last_write_time(here / "blob-old.bin.tmp-1-0",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::vector<std::byte> contents =
+        bytesOf("the quick brown fox jumps over the lazy dog, 43 bytes");
     ASSERT_TRUE(c.store("blob", "fox", {7, 9}, contents));
     std::vector<std::byte> back;
     DiskCache::Shape shape;
@@ -91,7 +96,8 @@ TEST_F(CacheFolder, EntryComesBackAsStoredAndIsWrittenInOnePiece) {
     EXPECT_TRUE(c.has("blob", "fox"));
     EXPECT_FALSE(c.has("blob", "wolf"));
     EXPECT_TRUE(fs::remove(here / "blob-young.bin.tmp-1-1"));
-    EXPECT_EQ(files(here), std::vector<std::string>{"blob-fox.bin"});  // and no temporary file of its own
+    EXPECT_EQ(files(here),
+              std::vector<std::string>{"blob-fox.bin"});  // and no temporary file of its own
 
     // a second store replaces the first
     ASSERT_TRUE(c.store("blob", "fox", {1, 2}, bytesOf("short")));
@@ -108,12 +114,15 @@ TEST_F(CacheFolder, DamagedTruncatedOrStaleEntriesCountAsMissing) {
         bool has;  // only the contents' checksum tells some damage apart
     };
     const Case cases[] = {
-        {"a flipped byte in the contents", [](const fs::path& p) { flipByte(p, fs::file_size(p) - 10); }, true},
+        {"a flipped byte in the contents",
+         [](const fs::path& p) { flipByte(p, fs::file_size(p) - 10); }, true},
         {"a flipped byte in the key", [](const fs::path& p) { flipByte(p, 10); }, false},
         {"a flipped byte in the shape", [](const fs::path& p) { flipByte(p, 20); }, true},
         {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 1); }, false},
         {"cut inside the header", [](const fs::path& p) { fs::resize_file(p, 12); }, false},
-        {"grown", [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; }, false},
+        {"grown",
+         [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; },
+         false},
         {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }, false},
     };
     for (const Case& k : cases) {
@@ -143,7 +152,8 @@ TEST_F(CacheFolder, NoFolderOrAnUnwritableOneHoldsNothing) {
     EXPECT_FALSE(DiskCache(dir.string(), 0).enabled());  // no code version: no cache either
     // ids that cannot name a file are not cached
     DiskCache c(dir.string(), 42);
-    for (const char* id : {"", "../up", "a/b", "a.b"}) EXPECT_FALSE(c.store("blob", id, {}, contents)) << id;
+    for (const char* id : {"", "../up", "a/b", "a.b"})
+        EXPECT_FALSE(c.store("blob", id, {}, contents)) << id;
 }
 
 TEST_F(CacheFolder, VersionsKeepEntriesOfTheirOwnAndOnlyTheThreeLastUsedStay) {
@@ -167,7 +177,8 @@ TEST_F(CacheFolder, VersionsKeepEntriesOfTheirOwnAndOnlyTheThreeLastUsedStay) {
     DiskCache v4(dir.string(), 4);
     ASSERT_TRUE(v4.store("blob", "a", {}, bytesOf("four")));
     EXPECT_FALSE(fs::exists(v3.versionFolder()));
-    for (const DiskCache* c : {&v1, &v2, &v4}) EXPECT_TRUE(c->has("blob", "a")) << c->versionFolder();
+    for (const DiskCache* c : {&v1, &v2, &v4})
+        EXPECT_TRUE(c->has("blob", "a")) << c->versionFolder();
     EXPECT_TRUE(fs::exists(dir / "notes"));
 }
 
@@ -186,12 +197,14 @@ TEST(CacheFolderName, FollowsTheBaseDirectoryRules) {
     struct Case {
         const char *xdg, *home, *want;
     };
-    for (const Case& k : {Case{"/x/cache", "/home/p", "/x/cache/talvon-fighter"},
-                          Case{"relative", "/home/p", "/home/p/.cache/talvon-fighter"},
-                          Case{nullptr, "/home/p", "/home/p/.cache/talvon-fighter"}, Case{nullptr, nullptr, ""}}) {
+    for (const Case& k :
+         {Case{"/x/cache", "/home/p", "/x/cache/talvon-fighter"},
+          Case{"relative", "/home/p", "/home/p/.cache/talvon-fighter"},
+          Case{nullptr, "/home/p", "/home/p/.cache/talvon-fighter"}, Case{nullptr, nullptr, ""}}) {
         k.xdg ? setenv("XDG_CACHE_HOME", k.xdg, 1) : unsetenv("XDG_CACHE_HOME");
         k.home ? setenv("HOME", k.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(defaultCacheFolder(), k.want) << (k.xdg ? k.xdg : "-") << " " << (k.home ? k.home : "-");
+        EXPECT_EQ(defaultCacheFolder(), k.want)
+            << (k.xdg ? k.xdg : "-") << " " << (k.home ? k.home : "-");
     }
     oldXdg ? setenv("XDG_CACHE_HOME", keepXdg.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
     oldHome ? setenv("HOME", keepHome.c_str(), 1) : unsetenv("HOME");
@@ -219,7 +232,8 @@ bool sameAsDrawn(const Picture& p, std::string_view id) {
 
 bool sameAsSynthesised(const Sound& s, std::string_view id) {
     const Sound d = synthesised(id);
-    return !d.samples.empty() && s.sampleRate == d.sampleRate && s.channels == d.channels && s.samples == d.samples;
+    return !d.samples.empty() && s.sampleRate == d.sampleRate && s.channels == d.channels &&
+           s.samples == d.samples;
 }
 
 class CachedAssets : public CacheFolder {
@@ -277,10 +291,12 @@ TEST_F(CachedAssets, AnEntryThatChecksOutIsWhatIsUsed) {
     const Picture real = makePicture("piece");
     std::vector<std::uint32_t> forged(real.rgba.size(), 0x12345678u);
     DiskCache(dir.string(), thisVersion())
-        .store("sprite", "piece", {std::uint32_t(real.width), std::uint32_t(real.height)}, std::as_bytes(std::span(forged)));
+        .store("sprite", "piece", {std::uint32_t(real.width), std::uint32_t(real.height)},
+               std::as_bytes(std::span(forged)));
     EXPECT_EQ(makePicture("piece").rgba, forged);
     // one of the wrong size is not
-    DiskCache(dir.string(), thisVersion()).store("sprite", "piece", {1, 1}, std::as_bytes(std::span(forged)));
+    DiskCache(dir.string(), thisVersion())
+        .store("sprite", "piece", {1, 1}, std::as_bytes(std::span(forged)));
     EXPECT_TRUE(sameAsDrawn(makePicture("piece"), "piece"));
 }
 

@@ -1,5 +1,5 @@
-// A game controller through SDL itself: a virtual pad (SDL's own virtual joystick driver, typed as a
-// game controller so SDL maps it), its events read from SDL's queue and handed to the InputMapper
+// A game controller through SDL itself: a virtual pad (SDL's own virtual joystick driver, typed as
+// a game controller so SDL maps it), its events read from SDL's queue and handed to the InputMapper
 // the way the desktop loop does, and the per-step input the game would get.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ int attachPad() {
 // joystick update, which SDL_PollEvent runs.
 class Pad {
 public:
-    explicit Pad(int deviceIndex) : index_(deviceIndex), id_(SDL_JoystickGetDeviceInstanceID(deviceIndex)) {}
+    explicit Pad(int deviceIndex)
+        : index_(deviceIndex), id_(SDL_JoystickGetDeviceInstanceID(deviceIndex)) {}
     SDL_JoystickID id() const { return id_; }
     void axis(SDL_GameControllerAxis a, Sint16 v) {
         ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick(), a, v), 0) << SDL_GetError();
@@ -47,13 +48,18 @@ private:
 // The controller an event comes from, -1 for other events.
 SDL_JoystickID padOf(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_CONTROLLERAXISMOTION: return e.caxis.which;
+        case SDL_CONTROLLERAXISMOTION:
+            return e.caxis.which;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: return e.cbutton.which;
-        case SDL_CONTROLLERDEVICEADDED: return SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+        case SDL_CONTROLLERBUTTONUP:
+            return e.cbutton.which;
+        case SDL_CONTROLLERDEVICEADDED:
+            return SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
         case SDL_CONTROLLERDEVICEREMOVED:
-        case SDL_CONTROLLERDEVICEREMAPPED: return e.cdevice.which;
-        default: return -1;
+        case SDL_CONTROLLERDEVICEREMAPPED:
+            return e.cdevice.which;
+        default:
+            return -1;
     }
 }
 
@@ -84,8 +90,9 @@ void playAndUnplug(InputMapper& m, Pad& pad) {
         Sint16 x, y;
         float horizontal, vertical;
     };
-    for (const Move& mv : {Move{"stick right", 32767, 0, 1, 0}, Move{"stick up", 0, -32768, 0, 1},
-                           Move{"stick half left", -20479, 0, -0.5f, 0}, Move{"resting drift", 5000, -5000, 0, 0}}) {
+    for (const Move& mv :
+         {Move{"stick right", 32767, 0, 1, 0}, Move{"stick up", 0, -32768, 0, 1},
+          Move{"stick half left", -20479, 0, -0.5f, 0}, Move{"resting drift", 5000, -5000, 0, 0}}) {
         SCOPED_TRACE(mv.what);
         pad.axis(SDL_CONTROLLER_AXIS_LEFTX, mv.x);
         pad.axis(SDL_CONTROLLER_AXIS_LEFTY, mv.y);
@@ -141,7 +148,8 @@ void playAndUnplug(InputMapper& m, Pad& pad) {
     EXPECT_FALSE(in.key("h"));
     EXPECT_EQ(m.connected(), 0u);
     EXPECT_EQ(m.controllers(), 0u);
-    EXPECT_FALSE(SDL_GameControllerFromInstanceID(pad.id())) << "the removed controller was not closed";
+    EXPECT_FALSE(SDL_GameControllerFromInstanceID(pad.id()))
+        << "the removed controller was not closed";
 }
 
 TEST(Controller, PluggedInBeforeStartIsOpenedAndPlays) {
@@ -149,7 +157,8 @@ TEST(Controller, PluggedInBeforeStartIsOpenedAndPlays) {
     ASSERT_TRUE(joysticks.ok()) << SDL_GetError();
     const int index = attachPad();
     ASSERT_GE(index, 0) << SDL_GetError();
-    ASSERT_TRUE(SDL_IsGameController(index)) << "SDL does not see the virtual pad as a game controller";
+    ASSERT_TRUE(SDL_IsGameController(index))
+        << "SDL does not see the virtual pad as a game controller";
     Pad pad(index);
     // the desktop game starts its controller layer with the pad already there
     SdlInit controllers(SDL_INIT_GAMECONTROLLER);

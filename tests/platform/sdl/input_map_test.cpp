@@ -1,10 +1,10 @@
 // The desktop input mapping: keys to axes, "Fire1" and key names; the mouse as one finger; real
 // fingers; controllers with their dead zone; focus loss.
+#include "platform/sdl/input_map.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/sdl/input_map.h"
 
 namespace tv::sdl {
 namespace {
@@ -63,7 +63,6 @@ SDL_Event padButton(SDL_JoystickID pad, Uint8 button, bool down) {
     e.cbutton.button = button;
     return e;
 }
-
 
 struct KeyCase {
     SDL_Scancode sc;
@@ -160,7 +159,8 @@ TEST(InputMapping, PlatformHotkeysDoNotReachTheGame) {
     InputMapper m;
     Input in;
     EXPECT_EQ(m.handle(key(SDL_SCANCODE_F11, SDLK_F11, true)), Hotkey::ToggleFullscreen);
-    EXPECT_EQ(m.handle(key(SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_LALT)), Hotkey::ToggleFullscreen);
+    EXPECT_EQ(m.handle(key(SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_LALT)),
+              Hotkey::ToggleFullscreen);
     EXPECT_EQ(m.handle(key(SDL_SCANCODE_RETURN, SDLK_RETURN, false, KMOD_LALT)), Hotkey::None);
     EXPECT_EQ(m.handle(key(SDL_SCANCODE_F12, SDLK_F12, true)), Hotkey::Screenshot);
     m.fill(in);
@@ -243,7 +243,8 @@ TEST(InputMapping, FingersAreRealTouchesAndTheirMouseCopiesAreIgnored) {
     EXPECT_TRUE(p.pressed);
     EXPECT_EQ(p.y, 135);
 
-    for (SDL_FingerID f = 12; f <= 16; ++f) m.handle(finger(SDL_FINGERDOWN, f, 0.1f * static_cast<float>(f - 10), 0.5f));
+    for (SDL_FingerID f = 12; f <= 16; ++f)
+        m.handle(finger(SDL_FINGERDOWN, f, 0.1f * static_cast<float>(f - 10), 0.5f));
     m.fill(in);
     EXPECT_EQ(in.touchCount(), 6);  // enough to pause
     EXPECT_EQ(in.touches[0].fingerId, 0);
@@ -265,9 +266,10 @@ TEST_P(DeadZone, InsideGivesZeroAndTheRestIsRescaledToFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, DeadZone,
-                         ::testing::Values(DeadZoneCase{0, 0}, DeadZoneCase{0.2f, 0}, DeadZoneCase{-0.25f, 0},
-                                           DeadZoneCase{0.625f, 0.5f}, DeadZoneCase{-0.625f, -0.5f},
-                                           DeadZoneCase{1, 1}, DeadZoneCase{-1, -1}));
+                         ::testing::Values(DeadZoneCase{0, 0}, DeadZoneCase{0.2f, 0},
+                                           DeadZoneCase{-0.25f, 0}, DeadZoneCase{0.625f, 0.5f},
+                                           DeadZoneCase{-0.625f, -0.5f}, DeadZoneCase{1, 1},
+                                           DeadZoneCase{-1, -1}));
 
 TEST(InputMapping, ControllerStickAndPadGiveAxesAButtonFiresStartPauses) {
     InputMapper m;

@@ -1,11 +1,12 @@
 // The mixer plays the audio sources' events on SDL_mixer channels (through SDL's dummy audio
 // driver, so no sound card is needed): loops, pause and resume, voice limits, sources that go away.
+#include "platform/sdl/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include "../../engine/test_support.h"
 #include "game/register.h"
 #include "platform/sdl/assets.h"
-#include "platform/sdl/mixer.h"
 
 namespace tv::sdl {
 namespace {

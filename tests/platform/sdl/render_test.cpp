@@ -1,5 +1,7 @@
 // Drawing through SDL's software renderer into a memory surface (no window): where sprites land,
 // their order, tint, sheet cells and rotation, batching, and the GUI's depth order and text.
+#include "platform/sdl/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "../../engine/test_support.h"
 #include "game/register.h"
-#include "platform/sdl/render.h"
 
 namespace tv::sdl {
 namespace {
@@ -32,7 +33,8 @@ Picture sheet() {
     Picture p = solid(4, 4, 4, 4);
     const std::uint32_t cells[2][2] = {{0xFF0000FFu, 0x00FF00FFu}, {0x0000FFFFu, 0xFFFF00FFu}};
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) p.rgba[static_cast<std::size_t>(y * 4 + x)] = cells[y / 2][x / 2];
+        for (int x = 0; x < 4; ++x)
+            p.rgba[static_cast<std::size_t>(y * 4 + x)] = cells[y / 2][x / 2];
     p.cellsX = p.cellsY = 2;
     return p;
 }
@@ -76,7 +78,9 @@ protected:
 
 // The world is drawn two ways: through copies resampled to the drawn size (what the software
 // renderer uses) and through scaled geometry (what hardware renderers use). Both must agree.
-std::string wayName(const ::testing::TestParamInfo<bool>& i) { return i.param ? "resampledCopies" : "scaledGeometry"; }
+std::string wayName(const ::testing::TestParamInfo<bool>& i) {
+    return i.param ? "resampledCopies" : "scaledGeometry";
+}
 
 class World : public Canvas, public ::testing::WithParamInterface<bool> {
 protected:
@@ -86,16 +90,17 @@ protected:
     }
 };
 
-#define EXPECT_RGB(c, R, G, B)      \
-    do {                            \
-        const Rgba got_ = (c);      \
-        EXPECT_NEAR(got_.r, R, 2);  \
-        EXPECT_NEAR(got_.g, G, 2);  \
-        EXPECT_NEAR(got_.b, B, 2);  \
+#define EXPECT_RGB(c, R, G, B)     \
+    do {                           \
+        const Rgba got_ = (c);     \
+        EXPECT_NEAR(got_.r, R, 2); \
+        EXPECT_NEAR(got_.g, G, 2); \
+        EXPECT_NEAR(got_.b, B, 2); \
     } while (0)
 
 TEST_P(World, SpriteIsDrawnAtItsWorldPlaceAndSizeInItsMaterialColour) {
-    const FrameStats st = drawWorld(R"({"name": "a", "pos": [10, 5], "sprite": "white", "color": [1, 0, 0, 1]},
+    const FrameStats st =
+        drawWorld(R"({"name": "a", "pos": [10, 5], "sprite": "white", "color": [1, 0, 0, 1]},
         {"name": "hidden", "pos": [-10, -5], "sprite": "white", "active": false},
         {"name": "nothing", "pos": [-10, 5]})");
     EXPECT_EQ(st.sprites, 1);
@@ -107,7 +112,8 @@ TEST_P(World, SpriteIsDrawnAtItsWorldPlaceAndSizeInItsMaterialColour) {
 }
 
 TEST_P(World, ScaleAndAlphaApply) {
-    drawWorld(R"({"name": "big", "pos": [0, 0], "scale": [3, 1], "sprite": "white", "color": [1, 1, 1, 0.5]})");
+    drawWorld(
+        R"({"name": "big", "pos": [0, 0], "scale": [3, 1], "sprite": "white", "color": [1, 1, 1, 0.5]})");
     EXPECT_RGB(at(2.5f, 0), 128, 128, 128);  // 6 units wide now, half covering
     EXPECT_RGB(at(0, 1.3f), 0, 0, 0);
 }
@@ -134,24 +140,30 @@ TEST_P(DrawOrder, ByZThenLayerThenCreation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stacking, DrawOrder,
-    ::testing::Combine(::testing::Values(
-        OrderCase{"later creation in front",
-                  R"({"name":"r","sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
-                  0, 255, 0},
-        OrderCase{"higher z in front",
-                  R"({"name":"r","pos":[0,0,1],"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
-                  255, 0, 0},
-        OrderCase{"higher layer in front",
-                  R"({"name":"r","layer":1,"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
-                  255, 0, 0},
-        OrderCase{"z before layer",
-                  R"({"name":"r","layer":5,"sprite":"white","color":[1,0,0,1]},{"name":"g","pos":[0,0,1],"sprite":"white","color":[0,1,0,1]})",
-                  0, 255, 0},
-        OrderCase{"children draw with the world",
-                  R"({"name":"p","pos":[0,0,2],"children":[{"name":"c","pos":[0,0,-3],"sprite":"white","color":[1,0,0,1]}]},
+    ::testing::Combine(
+        ::testing::Values(
+            OrderCase{
+                "later creation in front",
+                R"({"name":"r","sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                0, 255, 0},
+            OrderCase{
+                "higher z in front",
+                R"({"name":"r","pos":[0,0,1],"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                255, 0, 0},
+            OrderCase{
+                "higher layer in front",
+                R"({"name":"r","layer":1,"sprite":"white","color":[1,0,0,1]},{"name":"g","sprite":"white","color":[0,1,0,1]})",
+                255, 0, 0},
+            OrderCase{
+                "z before layer",
+                R"({"name":"r","layer":5,"sprite":"white","color":[1,0,0,1]},{"name":"g","pos":[0,0,1],"sprite":"white","color":[0,1,0,1]})",
+                0, 255, 0},
+            OrderCase{
+                "children draw with the world",
+                R"({"name":"p","pos":[0,0,2],"children":[{"name":"c","pos":[0,0,-3],"sprite":"white","color":[1,0,0,1]}]},
                      {"name":"g","pos":[0,0,0],"sprite":"white","color":[0,1,0,1]})",
-                  0, 255, 0}),
-    ::testing::Bool()));
+                0, 255, 0}),
+        ::testing::Bool()));
 
 struct CellCase {
     int u, v;  // column, row from the top
@@ -168,17 +180,19 @@ protected:
 TEST_P(SheetCells, AnimatorOffsetShowsThatCell) {
     const CellCase& c = std::get<0>(GetParam());
     // the animators' formula: offset (u * w, 1 - h - v * h) with w = h = 1/2
-    const float ox = static_cast<float>(c.u) * 0.5f, oy = 1.0f - 0.5f - static_cast<float>(c.v) * 0.5f;
-    drawWorld(R"({"name":"s","sprite":"cells","textureScale":[0.5,0.5],"textureOffset":[)" + std::to_string(ox) +
-              "," + std::to_string(oy) + "]}");
+    const float ox = static_cast<float>(c.u) * 0.5f,
+                oy = 1.0f - 0.5f - static_cast<float>(c.v) * 0.5f;
+    drawWorld(R"({"name":"s","sprite":"cells","textureScale":[0.5,0.5],"textureOffset":[)" +
+              std::to_string(ox) + "," + std::to_string(oy) + "]}");
     EXPECT_RGB(at(0, 0), c.r, c.g, c.b);
     EXPECT_RGB(at(1.5f, 1.5f), c.r, c.g, c.b);  // the whole 4 x 4 unit quad shows the one cell
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoByTwo, SheetCells,
-                         ::testing::Combine(::testing::Values(CellCase{0, 0, 255, 0, 0}, CellCase{1, 0, 0, 255, 0},
-                                                              CellCase{0, 1, 0, 0, 255}, CellCase{1, 1, 255, 255, 0}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    TwoByTwo, SheetCells,
+    ::testing::Combine(::testing::Values(CellCase{0, 0, 255, 0, 0}, CellCase{1, 0, 0, 255, 0},
+                                         CellCase{0, 1, 0, 0, 255}, CellCase{1, 1, 255, 255, 0}),
+                       ::testing::Bool()));
 
 TEST_P(World, RotationTurnsTheSpriteAboutZ) {
     drawWorld(R"({"name":"b","sprite":"bar"})");
@@ -192,10 +206,12 @@ TEST_P(World, RotationTurnsTheSpriteAboutZ) {
 TEST_P(World, OneDrawCallPerRunOfOneTexture) {
     std::string same, mixed;
     for (int i = 0; i < 50; ++i) {
-        const std::string pos = R"(,"pos":[)" + std::to_string(i % 10 - 5) + "," + std::to_string(i / 10 - 2) + "]";
-        same += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","sprite":"white")" + pos + "}";
-        mixed += std::string(i ? "," : "") + R"({"name":"m)" + std::to_string(i) + R"(","sprite":")" +
-                 (i % 2 ? "white" : "bar") + "\"" + pos + "}";
+        const std::string pos =
+            R"(,"pos":[)" + std::to_string(i % 10 - 5) + "," + std::to_string(i / 10 - 2) + "]";
+        same += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) +
+                R"(","sprite":"white")" + pos + "}";
+        mixed += std::string(i ? "," : "") + R"({"name":"m)" + std::to_string(i) +
+                 R"(","sprite":")" + (i % 2 ? "white" : "bar") + "\"" + pos + "}";
     }
     const FrameStats a = drawWorld(same);
     EXPECT_EQ(a.sprites, 50);
@@ -206,17 +222,23 @@ TEST_P(World, OneDrawCallPerRunOfOneTexture) {
 }
 
 TEST_P(World, TextElementIsDrawnAtItsEntityInItsColour) {
-    if (!text.haveFont()) GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
+    if (!text.haveFont())
+        GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
     drawWorld(R"({"name": "fps", "pos": [-20, 10], "text": "60.00", "color": [0, 1, 0, 1]})");
     std::vector<Uint8> px(960 * 540 * 4);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4), 0);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4),
+        0);
     const PixelPoint c = WorldView{960, 540}.toPixel(-20, 10);
     int near = 0, far = 0;
     for (int y = 0; y < 540; ++y)
         for (int x = 0; x < 960; ++x) {
             const Uint8* p = &px[static_cast<std::size_t>((y * 960 + x) * 4)];
             if (p[1] < 128) continue;
-            (std::fabs(static_cast<float>(x) - c.x) < 40 && std::fabs(static_cast<float>(y) - c.y) < 15 ? near : far)++;
+            (std::fabs(static_cast<float>(x) - c.x) < 40 &&
+                     std::fabs(static_cast<float>(y) - c.y) < 15
+                 ? near
+                 : far)++;
         }
     EXPECT_GT(near, 20);
     EXPECT_EQ(far, 0);
@@ -233,7 +255,8 @@ TEST(GuiOrder, DeeperFirstAndEqualDepthsInPassOrder) {
 
 TEST(GuiOrder, ScaleToFitKeepsTheAspectCentred) {
     EXPECT_EQ(fitRect({0, 0, 200, 100}, ScaleMode::ScaleToFit, 64, 64), (Rect{50, 0, 100, 100}));
-    EXPECT_EQ(fitRect({10, 10, 100, 300}, ScaleMode::ScaleToFit, 50, 100), (Rect{10, 60, 100, 200}));
+    EXPECT_EQ(fitRect({10, 10, 100, 300}, ScaleMode::ScaleToFit, 50, 100),
+              (Rect{10, 60, 100, 200}));
     EXPECT_EQ(fitRect({0, 0, 200, 100}, ScaleMode::StretchToFill, 64, 64), (Rect{0, 0, 200, 100}));
 }
 
@@ -258,7 +281,8 @@ TEST_F(Canvas, LowerGuiDepthIsInFrontAndGuiColourTints) {
 }
 
 TEST_F(Canvas, LabelTextIsDrawnInsideItsRectInTheStyleColour) {
-    if (!text.haveFont()) GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
+    if (!text.haveFont())
+        GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
     g.load(R"({"entities": []})");
     GuiSkin skin;
     skin.label.fontSize = 40;
@@ -273,7 +297,9 @@ TEST_F(Canvas, LabelTextIsDrawnInsideItsRectInTheStyleColour) {
     SDL_RenderClear(renderer.get());
     gui.draw(ui.elements());
     std::vector<Uint8> px(960 * 540 * 4);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4), 0);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4),
+        0);
     int inside = 0, outside = 0;
     for (int y = 0; y < 540; ++y)
         for (int x = 0; x < 960; ++x) {

@@ -1,5 +1,7 @@
 // The headless demo's pictures: the autopilot plays into a stage and the pictures saved through
 // the in-memory renderer are real frames of it (right size, the stage drawn, the HUD on top).
+#include "platform/sdl/snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "platform/headless/demo.h"
 #include "platform/sdl/handles.h"
-#include "platform/sdl/snapshot.h"
 
 namespace tv::sdl {
 namespace {
@@ -20,7 +21,8 @@ TEST(Snapshot, DemoPicturesAreFramesOfTheGameAtTheAskedSize) {
     auto camera = Snapshotter::open(960, 540, [&](const std::string& w) { warnings.push_back(w); });
     ASSERT_TRUE(camera) << (warnings.empty() ? "" : warnings[0]);
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "talvon-snapshot-test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "talvon-snapshot-test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::vector<std::string> labels;
@@ -29,13 +31,16 @@ TEST(Snapshot, DemoPicturesAreFramesOfTheGameAtTheAskedSize) {
     o.minutes = 0.1;  // six seconds: one picture 2.5 s in, one at the end
     o.screenshot = [&](Game& g, const std::string& label) {
         labels.push_back(label);
-        EXPECT_EQ(camera->save(g, (dir / (label + ".png")).string(), label == "02-end" ? 0.5f : 1.0f), "");
+        EXPECT_EQ(
+            camera->save(g, (dir / (label + ".png")).string(), label == "02-end" ? 0.5f : 1.0f),
+            "");
     };
     std::ostringstream out;
     ASSERT_EQ(runDemo(o, out), 0) << out.str();
     ASSERT_EQ(labels, (std::vector<std::string>{"01-scene4", "02-end"}));
 
-    for (const auto& [label, width] : std::map<std::string, int>{{"01-scene4", 960}, {"02-end", 480}}) {
+    for (const auto& [label, width] :
+         std::map<std::string, int>{{"01-scene4", 960}, {"02-end", 480}}) {
         SurfacePtr pic(IMG_Load((dir / (label + ".png")).string().c_str()));
         ASSERT_TRUE(pic) << label << ": " << IMG_GetError();
         EXPECT_EQ(pic->w, width) << label;
@@ -56,7 +61,8 @@ TEST(Snapshot, DemoPicturesAreFramesOfTheGameAtTheAskedSize) {
         EXPECT_LT(black, rgba->w * rgba->h / 20) << label;
         // the HUD's "Score: " label is light text over the dark ground, top left
         int light = 0;
-        const int x0 = rgba->w * 120 / 960, x1 = rgba->w * 250 / 960, y0 = rgba->h * 25 / 540, y1 = rgba->h * 60 / 540;
+        const int x0 = rgba->w * 120 / 960, x1 = rgba->w * 250 / 960, y0 = rgba->h * 25 / 540,
+                  y1 = rgba->h * 60 / 540;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const Uint8* c = reinterpret_cast<const Uint8*>(&px[y * rgba->pitch / 4 + x]);

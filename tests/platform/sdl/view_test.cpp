@@ -25,13 +25,17 @@ TEST_P(CameraMapping, ShowsTheSameHeightCentredWhateverTheShape) {
 }
 
 // 540 px for 35.4 units: 15.2542 px a unit; 1080 px: 30.5085; 800 px: 22.5989
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CameraMapping,
-    ::testing::Values(ViewCase{960, 540, 0, 0, 480, 270}, ViewCase{960, 540, 0, 17.7f, 480, 0},
-                      ViewCase{960, 540, 0, -17.7f, 480, 540}, ViewCase{960, 540, -22, -16, 144.4068f, 514.0678f},
-                      ViewCase{1920, 1080, 0, 0, 960, 540}, ViewCase{1920, 1080, 10, 5, 1265.0847f, 387.4576f},
-                      ViewCase{1920, 1080, 0, -17.7f, 960, 1080}, ViewCase{800, 800, 0, 17.7f, 400, 0},
-                      ViewCase{800, 800, 17.7f, 0, 800, 400}, ViewCase{800, 800, -22, 14, -97.1751f, 83.6158f}));
+INSTANTIATE_TEST_SUITE_P(Shapes, CameraMapping,
+                         ::testing::Values(ViewCase{960, 540, 0, 0, 480, 270},
+                                           ViewCase{960, 540, 0, 17.7f, 480, 0},
+                                           ViewCase{960, 540, 0, -17.7f, 480, 540},
+                                           ViewCase{960, 540, -22, -16, 144.4068f, 514.0678f},
+                                           ViewCase{1920, 1080, 0, 0, 960, 540},
+                                           ViewCase{1920, 1080, 10, 5, 1265.0847f, 387.4576f},
+                                           ViewCase{1920, 1080, 0, -17.7f, 960, 1080},
+                                           ViewCase{800, 800, 0, 17.7f, 400, 0},
+                                           ViewCase{800, 800, 17.7f, 0, 800, 400},
+                                           ViewCase{800, 800, -22, 14, -97.1751f, 83.6158f}));
 
 TEST(CameraMapping, WiderWindowsShowMoreAtTheSides) {
     EXPECT_NEAR((WorldView{960, 540}.halfWidth()), 31.4667f, 1e-3f);
@@ -68,11 +72,13 @@ TEST_P(SheetCell, OffsetAndScaleSelectThatCellCountingRowsFromTheTop) {
     EXPECT_LT(ps.piece[0].v0, ps.piece[0].v1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, SheetCell,
-    ::testing::Values(CellCase{0, 0, 4, 4, 384, 384, 0, 0, 96, 96}, CellCase{1, 1, 4, 4, 384, 384, 96, 96, 96, 96},
-                      CellCase{2, 3, 4, 4, 384, 384, 192, 288, 96, 96}, CellCase{3, 0, 4, 4, 384, 384, 288, 0, 96, 96},
-                      CellCase{3, 1, 4, 2, 192, 96, 144, 48, 48, 48}, CellCase{0, 0, 1, 1, 40, 128, 0, 0, 40, 128}));
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetCell,
+                         ::testing::Values(CellCase{0, 0, 4, 4, 384, 384, 0, 0, 96, 96},
+                                           CellCase{1, 1, 4, 4, 384, 384, 96, 96, 96, 96},
+                                           CellCase{2, 3, 4, 4, 384, 384, 192, 288, 96, 96},
+                                           CellCase{3, 0, 4, 4, 384, 384, 288, 0, 96, 96},
+                                           CellCase{3, 1, 4, 2, 192, 96, 144, 48, 48, 48},
+                                           CellCase{0, 0, 1, 1, 40, 128, 0, 0, 40, 128}));
 
 TEST(SheetCell, AWindowPastTheEdgeWrapsAroundInTwoPieces) {
     // half a picture to the right: the left half of the quad shows the right half of the picture
@@ -119,12 +125,13 @@ TEST_P(Pacing, RunsFixedStepsOfRealTime) {
 constexpr double kS = 1.0 / 60;
 INSTANTIATE_TEST_SUITE_P(
     Displays, Pacing,
-    ::testing::Values(PaceCase{"60 Hz display", {kS, kS, kS}, {1, 1, 1}},
-                      PaceCase{"60 Hz with jitter", {kS * 1.03, kS * 0.97, kS * 1.04}, {1, 1, 1}},
-                      PaceCase{"120 Hz display", {kS / 2, kS / 2, kS / 2, kS / 2}, {0, 1, 0, 1}},
-                      PaceCase{"30 Hz display", {kS * 2, kS * 2}, {2, 2}},
-                      PaceCase{"a stall catches up 3 steps and drops the rest", {kS, 1.01, kS, kS}, {1, 3, 1, 1}},
-                      PaceCase{"no time, no step", {0, -1, kS}, {0, 0, 1}}));
+    ::testing::Values(
+        PaceCase{"60 Hz display", {kS, kS, kS}, {1, 1, 1}},
+        PaceCase{"60 Hz with jitter", {kS * 1.03, kS * 0.97, kS * 1.04}, {1, 1, 1}},
+        PaceCase{"120 Hz display", {kS / 2, kS / 2, kS / 2, kS / 2}, {0, 1, 0, 1}},
+        PaceCase{"30 Hz display", {kS * 2, kS * 2}, {2, 2}},
+        PaceCase{"a stall catches up 3 steps and drops the rest", {kS, 1.01, kS, kS}, {1, 3, 1, 1}},
+        PaceCase{"no time, no step", {0, -1, kS}, {0, 0, 1}}));
 
 }  // namespace
 }  // namespace tv::sdl

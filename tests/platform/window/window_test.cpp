@@ -13,9 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/sdl/assets.h"
-#include "platform/sdl/handles.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +29,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sdl/assets.h"
+#include "platform/sdl/handles.h"
 
 extern char** environ;
 
@@ -71,7 +71,8 @@ public:
         std::vector<char*> env;
         for (std::string& e : envStore) env.push_back(e.data());
         env.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0].c_str(), actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0].c_str(), actions, nullptr, args.data(), env.data()) != 0)
+            pid_ = -1;
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -97,18 +98,20 @@ public:
     // Waits up to `limit` for the process to end by itself; its exit status, -1 if it did not end.
     int wait(std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
-        while (running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        while (running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
         if (pid_ > 0) return -1;
         return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
     }
-    // Sends SIGTERM and waits up to `patience`; returns the exit status (-1 when it had to be killed).
-    // The game finishes the picture or sound its background thread is making before it exits,
-    // which in a debug build on a loaded machine can take seconds.
+    // Sends SIGTERM and waits up to `patience`; returns the exit status (-1 when it had to be
+    // killed). The game finishes the picture or sound its background thread is making before it
+    // exits, which in a debug build on a loaded machine can take seconds.
     int stop(std::chrono::milliseconds patience = 30000ms) {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             const auto until = std::chrono::steady_clock::now() + patience;
-            while (running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+            while (running() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(20ms);
             if (pid_ > 0) {
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, nullptr, 0);
@@ -145,7 +148,8 @@ std::optional<std::string> startXvfb(const std::string& xvfb, Child& server) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    server = Child({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+    server = Child({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
+                    "-nolisten", "tcp"},
                    {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -220,7 +224,9 @@ public:
         int n = 0;
         for (const Json& l : readDump(dumpFile))
             for (const Json& e : l["events"])
-                if (e["type"] == "spawn" && e["name"] == "shot" && e["frame"].get<std::uint64_t>() > afterFrame) ++n;
+                if (e["type"] == "spawn" && e["name"] == "shot" &&
+                    e["frame"].get<std::uint64_t>() > afterFrame)
+                    ++n;
         return n;
     }
     void xdo(const std::string& args) { run(display, "xdotool " + args); }
@@ -263,7 +269,8 @@ std::string waitForScreenshot(const std::string& data) {
 // centred on the origin.
 Pos toPixel(Pos world, int width, int height) {
     const float ppu = static_cast<float>(height) / 35.4f;
-    return {static_cast<float>(width) / 2 + world.x * ppu, static_cast<float>(height) / 2 - world.y * ppu};
+    return {static_cast<float>(width) / 2 + world.x * ppu,
+            static_cast<float>(height) / 2 - world.y * ppu};
 }
 
 // Each test runs the game on a display of its own (or the one given) with a fresh data folder,
@@ -272,15 +279,17 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         if (findProgram("xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed (scripts/bootstrap installs it); window test skipped";
+            GTEST_SKIP()
+                << "xdotool is not installed (scripts/bootstrap installs it); window test skipped";
         const char* given = std::getenv("DISPLAY");
         if (given && *given) {
             g.display = given;
         } else {
             const std::string xvfb = findProgram("Xvfb");
             if (xvfb.empty())
-                GTEST_SKIP() << "no DISPLAY and Xvfb is not installed (scripts/bootstrap installs it); "
-                                "window test skipped";
+                GTEST_SKIP()
+                    << "no DISPLAY and Xvfb is not installed (scripts/bootstrap installs it); "
+                       "window test skipped";
             std::optional<std::string> d = startXvfb(xvfb, server);
             ASSERT_TRUE(d) << "Xvfb did not start";
             g.display = *d;
@@ -305,22 +314,27 @@ protected:
     }
 
     // The environment of a game run on this display; sound goes nowhere unless `audio` says where.
-    std::vector<std::string> gameEnv(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) const {
+    std::vector<std::string> gameEnv(std::vector<std::string> audio = {
+                                         "SDL_AUDIODRIVER=dummy"}) const {
         std::vector<std::string> env = {"DISPLAY=" + g.display, "XDG_DATA_HOME=" + data,
-                                        "XDG_CACHE_HOME=" + g.dir + "/cache", "SDL_RENDER_DRIVER=software"};
+                                        "XDG_CACHE_HOME=" + g.dir + "/cache",
+                                        "SDL_RENDER_DRIVER=software"};
         env.insert(env.end(), audio.begin(), audio.end());
         return env;
     }
 
     // Starts the game on a scene file, waits for its window and its first steps, and focuses it.
-    void launch(const std::string& scene, std::vector<std::string> env, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {TALVON_BINARY, "--scene", scene, "--settings-file", settings, "--dump",
-                                         g.dumpFile, "--dump-every", "3", "--frames", "7200"};
+    void launch(const std::string& scene, std::vector<std::string> env,
+                std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {TALVON_BINARY, "--scene",  scene,      "--settings-file",
+                                         settings,      "--dump",   g.dumpFile, "--dump-every",
+                                         "3",           "--frames", "7200"};
         args.insert(args.end(), extra.begin(), extra.end());
         g.process = Child(args, env);
         ASSERT_TRUE(g.process.started());
         int st = 0;
-        const std::string wid = run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
+        const std::string wid =
+            run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
         ASSERT_EQ(st, 0) << "the game window did not appear";
         win = wid.substr(0, wid.find('\n'));
         ASSERT_TRUE(g.waitFrames(6)) << "the game does not run";
@@ -367,7 +381,8 @@ TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
     g.xdo("mousemove --window " + win + " 300 300 mousedown 1");
     std::this_thread::sleep_for(100ms);
     for (int i = 1; i <= 10; ++i) {
-        g.xdo("mousemove --window " + win + " " + std::to_string(300 + 10 * i) + " " + std::to_string(300 - 5 * i));
+        g.xdo("mousemove --window " + win + " " + std::to_string(300 + 10 * i) + " " +
+              std::to_string(300 - 5 * i));
         std::this_thread::sleep_for(30ms);
     }
     std::this_thread::sleep_for(100ms);
@@ -383,8 +398,9 @@ TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
     const std::uint64_t f0 = g.frame();
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(1500ms);
-    const double rate = static_cast<double>(g.frame() - f0) /
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double rate =
+        static_cast<double>(g.frame() - f0) /
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GT(rate, 40);
     EXPECT_LT(rate, 75);
 
@@ -409,8 +425,10 @@ TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
     ASSERT_EQ(img->w, 960);
     ASSERT_EQ(img->h, 540);
     // the HUD's "Score: " label: rectangle (120, 25, 400, 60) on a 960 x 540 window, on black sky
-    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100) << "no HUD text in the score label's area";
-    EXPECT_EQ(litPixels(img.get(), 0, 440, 100, 100), 0) << "the empty corner is not the background";
+    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100)
+        << "no HUD text in the score label's area";
+    EXPECT_EQ(litPixels(img.get(), 0, 440, 100, 100), 0)
+        << "the empty corner is not the background";
     // the fighter itself, where the dump last saw it
     const Pos f = toPixel(*afterDrag, 960, 540);
     const int fx = static_cast<int>(f.x), fy = static_cast<int>(f.y);
@@ -420,7 +438,8 @@ TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
 
 TEST_F(Window, ResizedWindowIsDrawnAtItsNewSizeWhichTheNextRunOpensWith) {
     ASSERT_NO_FATAL_FAILURE(launch(stageFile, gameEnv()));
-    // a shape of its own (not 16:9) and taller than the first size, so nothing of the old frame fits
+    // a shape of its own (not 16:9) and taller than the first size, so nothing of the old frame
+    // fits
     constexpr int kW = 1200, kH = 700;
     const std::string want = std::to_string(kW) + "x" + std::to_string(kH);
     g.xdo("windowsize " + win + " " + std::to_string(kW) + " " + std::to_string(kH));
@@ -451,18 +470,22 @@ TEST_F(Window, ResizedWindowIsDrawnAtItsNewSizeWhichTheNextRunOpensWith) {
     ASSERT_EQ(img->w, kW);
     ASSERT_EQ(img->h, kH);
     const Pos f = toPixel(*fighter, kW, kH);  // near the bottom, below the first size's 540 rows
-    EXPECT_GT(litPixels(img.get(), static_cast<int>(f.x) - 15, static_cast<int>(f.y) - 15, 30, 30), 20)
+    EXPECT_GT(litPixels(img.get(), static_cast<int>(f.x) - 15, static_cast<int>(f.y) - 15, 30, 30),
+              20)
         << "the fighter is not drawn at (" << f.x << ", " << f.y << ")";
     const Pos rock = toPixel({-12, 6}, kW, kH);  // the big rock: brown, not bright
-    EXPECT_GT(litPixels(img.get(), static_cast<int>(rock.x) - 15, static_cast<int>(rock.y) - 15, 30, 30, 150), 100)
+    EXPECT_GT(litPixels(img.get(), static_cast<int>(rock.x) - 15, static_cast<int>(rock.y) - 15, 30,
+                        30, 150),
+              100)
         << "the big rock is not drawn at (" << rock.x << ", " << rock.y << ")";
-    EXPECT_EQ(litPixels(img.get(), 0, kH - 100, 100, 100), 0) << "the empty corner is not the background";
+    EXPECT_EQ(litPixels(img.get(), 0, kH - 100, 100, 100), 0)
+        << "the empty corner is not the background";
 
     // the next run opens its window at the remembered size
     const std::string next = g.dir + "/next.png";
-    Child again(
-        {TALVON_BINARY, "--scene", stageFile, "--settings-file", settings, "--screenshot", next, "--frames", "20"},
-        gameEnv());
+    Child again({TALVON_BINARY, "--scene", stageFile, "--settings-file", settings, "--screenshot",
+                 next, "--frames", "20"},
+                gameEnv());
     ASSERT_TRUE(again.started());
     ASSERT_EQ(again.wait(30s), 0) << "the second run failed";
     const tv::sdl::SurfacePtr nextImg = loadPicture(next);
@@ -483,7 +506,8 @@ public:
     }
     std::vector<std::int16_t> samples() const {
         std::ifstream in(path_, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::vector<std::int16_t> s(bytes.size() / 4 * 2);
         std::memcpy(s.data(), bytes.data(), s.size() * 2);
         return s;
@@ -505,15 +529,16 @@ private:
 struct TuneFit {
     double gain = 0, residual = 1, rms = 0;
 };
-TuneFit fitTune(const std::vector<std::int16_t>& rec, const std::vector<std::int16_t>& tune, long start, long from,
-                long to) {
+TuneFit fitTune(const std::vector<std::int16_t>& rec, const std::vector<std::int16_t>& tune,
+                long start, long from, long to) {
     const long tuneFrames = static_cast<long>(tune.size() / 2);
     to = std::min(to, static_cast<long>(rec.size() / 2));
     double xy = 0, yy = 0, xx = 0;
     for (long i = std::max(from, 0L); i < to; ++i) {
         const long j = ((i - start) % tuneFrames + tuneFrames) % tuneFrames;
         for (int c = 0; c < 2; ++c) {
-            const double x = rec[static_cast<std::size_t>(2 * i + c)], y = tune[static_cast<std::size_t>(2 * j + c)];
+            const double x = rec[static_cast<std::size_t>(2 * i + c)],
+                         y = tune[static_cast<std::size_t>(2 * j + c)];
             xy += x * y;
             yy += y * y;
             xx += x * x;
@@ -542,15 +567,18 @@ TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
     ASSERT_FALSE(stage.is_discarded());
     for (Json& e : stage["entities"])
         if (e["name"] == "camera")
-            e["audio"] = {{"clip", "music_stage1"}, {"loop", true}, {"play", true}, {"volume", kVolume}};
+            e["audio"] = {
+                {"clip", "music_stage1"}, {"loop", true}, {"play", true}, {"volume", kVolume}};
     const std::string scene = g.dir + "/sound_stage.json";
     std::ofstream(scene) << stage.dump(1);
 
     const Recording rec(g.dir + "/sound.raw");
-    ASSERT_NO_FATAL_FAILURE(launch(scene, gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
+    ASSERT_NO_FATAL_FAILURE(
+        launch(scene, gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
     auto waitForFrames = [&](long frames) {
         const auto until = std::chrono::steady_clock::now() + 20s;
-        while (rec.frames() < frames && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        while (rec.frames() < frames && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
         return rec.frames() >= frames;
     };
     long heard = -1;
@@ -579,13 +607,15 @@ TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
     long start = heard;
     double best = 2;
     for (long o = heard - 4096; o <= heard; ++o)
-        if (const TuneFit f = fitTune(samples, tune.samples, o, heard, heard + 4096); f.residual < best) {
+        if (const TuneFit f = fitTune(samples, tune.samples, o, heard, heard + 4096);
+            f.residual < best) {
             best = f.residual;
             start = o;
         }
 
     const TuneFit quiet = fitTune(samples, tune.samples, start, heard, quietTo);
-    EXPECT_LT(quiet.residual, 1e-3) << "before the gun fired, the sound was not the stage tune alone";
+    EXPECT_LT(quiet.residual, 1e-3)
+        << "before the gun fired, the sound was not the stage tune alone";
     EXPECT_NEAR(quiet.gain, kVolume, 0.02) << "the tune is not at its source's volume";
     EXPECT_GT(quiet.rms, 300) << "the tune is (nearly) silent";
 
@@ -594,8 +624,10 @@ TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
     EXPECT_GT(firing.rms, 1.3 * quiet.rms) << "firing did not make the sound louder";
 
     // the shots rang out and the tune went on, neither restarted nor changed in volume
-    const TuneFit after = fitTune(samples, tune.samples, start, released + kRate / 2, released + kRate * 3 / 2);
-    EXPECT_LT(after.residual, 1e-3) << "after the gun stopped, the sound was not the stage tune alone";
+    const TuneFit after =
+        fitTune(samples, tune.samples, start, released + kRate / 2, released + kRate * 3 / 2);
+    EXPECT_LT(after.residual, 1e-3)
+        << "after the gun stopped, the sound was not the stage tune alone";
     EXPECT_NEAR(after.gain, quiet.gain, 1e-3);
 }
 
@@ -610,7 +642,8 @@ TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
         if (g.frame() == f) still = f;
     }
     ASSERT_NE(still, 0u) << "the title kept running: no attract mode after 30 s of waiting";
-    EXPECT_LT(still, 60u * 12) << "the attract mode started far later than 4 s after the last input";
+    EXPECT_LT(still, 60u * 12)
+        << "the attract mode started far later than 4 s after the last input";
     std::this_thread::sleep_for(1500ms);
 
     // F12 is not input: it pictures the attract game, with its HUD and its caption
@@ -619,7 +652,8 @@ TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
     ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
     const tv::sdl::SurfacePtr img = loadPicture(png);
     ASSERT_TRUE(img) << IMG_GetError();
-    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100) << "no HUD of a stage in the attract mode's picture";
+    EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100)
+        << "no HUD of a stage in the attract mode's picture";
     int yellow = 0;  // the caption's pale yellow text, 84 to 94 % down the window
     for (int y = 455; y < 505; ++y)
         for (int x = 150; x < 810; ++x) {

@@ -61,16 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1/32 down per frame: passes 0.84 in frame 5 and waits at 0.8125 until the clock is 2
         // (frame 64), then rises 0.2 screen heights per second and leaves through the top
-        TipCase{"WaitsUntilApp", 0.96875f, 1.0, 2, 0,
-                {{4, 0.84375f}, {5, 0.8125f}, {63, 0.8125f}, {64, 0.8125f}, {65, 0.81875f},
-                 {93, 0.99375f}, {95, kGone}}},
-        TipCase{"AppZeroRisesFromItsFirstFrame", 0.96875f, 1.0, 0, 0,
+        TipCase{"WaitsUntilApp",
+                0.96875f,
+                1.0,
+                2,
+                0,
+                {{4, 0.84375f},
+                 {5, 0.8125f},
+                 {63, 0.8125f},
+                 {64, 0.8125f},
+                 {65, 0.81875f},
+                 {93, 0.99375f},
+                 {95, kGone}}},
+        TipCase{"AppZeroRisesFromItsFirstFrame",
+                0.96875f,
+                1.0,
+                0,
+                0,
                 {{1, 0.9375f}, {2, 0.94375f}, {10, 0.99375f}, {12, kGone}}},
-        TipCase{"NegativeAppRisesFromItsFirstFrame", 0.96875f, 1.0, -3, 0,
+        TipCase{"NegativeAppRisesFromItsFirstFrame",
+                0.96875f,
+                1.0,
+                -3,
+                0,
                 {{1, 0.9375f}, {2, 0.94375f}}},
         TipCase{"AtTheTopAfterItsFirstMoveGoesAtOnce", 1.05f, 1.0, 5, 0, {{1, kGone}}},
-        TipCase{"ArrivingAfterAppRisesAtOnce", 0.96875f, 1.0, 2, 96,
-                {{5, 0.8125f}, {6, 0.81875f}}}),
+        TipCase{
+            "ArrivingAfterAppRisesAtOnce", 0.96875f, 1.0, 2, 96, {{5, 0.8125f}, {6, 0.81875f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- fading captions
@@ -90,11 +107,11 @@ TEST_P(FadingCaption, FadesInShowsFadesOutAndGoesOnlyWhileItsConditionHolds) {
     test::TestGame g(gameRegistry());
     g->bb.config.superctn = c.superctn;
     g->bb.stageconfig.return3 = c.return3;
-    g.load(R"({"entities": [{"name": "cap", "color": [1, 1, 1, 0], "behaviours": {")" + std::string(c.cls) +
-           R"(": {}}}]})");
+    g.load(R"({"entities": [{"name": "cap", "color": [1, 1, 1, 0], "behaviours": {")" +
+           std::string(c.cls) + R"(": {}}}]})");
     // per frame, not per second: opaque after 10 frames; exactly at 5 s neither in nor out;
     // exactly at 10 s still there
-    const std::vector<Check> fading{{1, 0.1f},   {10, 1.0f},  {11, 1.0f}, {160, 1.0f},
+    const std::vector<Check> fading{{1, 0.1f},   {10, 1.0f},  {11, 1.0f},    {160, 1.0f},
                                     {161, 0.9f}, {170, 0.0f}, {320, -15.0f}, {321, kGone}};
     const std::vector<Check> untouched{{10, 0.0f}, {330, 0.0f}};
     int frame = 0;
@@ -129,14 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FadeCase{"Tipsvalue999Third", "tipsvalue999", 3, false, true},
                       FadeCase{"Tipsvalue999Later", "tipsvalue999", 40, false, true},
                       FadeCase{"Tipsvalue999NotOnTheSecond", "tipsvalue999", 2, false, false},
-                      FadeCase{"Tipsvalue3BackToThreeLivesClearsTheFlag", "tipsvalue3", 0, true, true},
+                      FadeCase{"Tipsvalue3BackToThreeLivesClearsTheFlag", "tipsvalue3", 0, true,
+                               true},
                       FadeCase{"Tipsvalue3NotWithoutAReturn", "tipsvalue3", 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FadingCaptionTiming, ExactlyAtFiveSecondsNeitherFadesInNorOut) {
     // a caption that starts far below opaque is still fading in when 5 s come
     test::TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "cap", "color": [1, 1, 1, -20], "behaviours": {"stagevalue": {}}}]})");
+    g.load(
+        R"({"entities": [{"name": "cap", "color": [1, 1, 1, -20], "behaviours": {"stagevalue": {}}}]})");
     g.run(159, kDt);
     EXPECT_NEAR(g.find("cap")->material.color.a, -4.1f, 1e-3);
     g.run(1, kDt);
@@ -147,7 +166,8 @@ TEST(FadingCaptionTiming, ExactlyAtFiveSecondsNeitherFadesInNorOut) {
 
 // ---- rating captions
 
-const char* const kRatings[] = {"pingyu", "pingyu2", "pingyu3", "pingyu4", "pingyu5", "pingyu6", "pingyu7"};
+const char* const kRatings[] = {"pingyu",  "pingyu2", "pingyu3", "pingyu4",
+                                "pingyu5", "pingyu6", "pingyu7"};
 
 std::string ratingScene() {
     std::string s = R"({"entities": [)";
@@ -175,21 +195,21 @@ TEST_P(RatingBands, ShowTheCaptionsWhoseBandHoldsTheLosses) {
     for (const char* r : kRatings) {
         const bool shown = std::find(c.shown.begin(), c.shown.end(), r) != c.shown.end();
         const Color col = g.find(r)->material.color;
-        EXPECT_EQ(col.a, shown ? 1.0f : 0.0f) << r << " with " << c.dead << " losses, qmode " << c.qmode;
+        EXPECT_EQ(col.a, shown ? 1.0f : 0.0f)
+            << r << " with " << c.dead << " losses, qmode " << c.qmode;
         EXPECT_EQ((Color{col.r, col.g, col.b, 0}), (Color{0.2f, 0.4f, 0.6f, 0})) << r;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RatingBands,
-                         ::testing::Values(RatingCase{-1, 0, {"pingyu"}}, RatingCase{0, 0, {"pingyu"}},
-                                           RatingCase{1, 0, {"pingyu2"}}, RatingCase{3, 0, {"pingyu2"}},
-                                           RatingCase{4, 0, {"pingyu3"}}, RatingCase{10, 0, {"pingyu3"}},
-                                           RatingCase{11, 0, {"pingyu4"}}, RatingCase{30, 0, {"pingyu4"}},
-                                           RatingCase{31, 0, {"pingyu5", "pingyu7"}},
-                                           RatingCase{31, 1, {"pingyu5"}},
-                                           RatingCase{100, 0, {"pingyu5", "pingyu7"}},
-                                           RatingCase{101, 0, {"pingyu6", "pingyu7"}},
-                                           RatingCase{500, 2, {"pingyu6"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RatingBands,
+    ::testing::Values(RatingCase{-1, 0, {"pingyu"}}, RatingCase{0, 0, {"pingyu"}},
+                      RatingCase{1, 0, {"pingyu2"}}, RatingCase{3, 0, {"pingyu2"}},
+                      RatingCase{4, 0, {"pingyu3"}}, RatingCase{10, 0, {"pingyu3"}},
+                      RatingCase{11, 0, {"pingyu4"}}, RatingCase{30, 0, {"pingyu4"}},
+                      RatingCase{31, 0, {"pingyu5", "pingyu7"}}, RatingCase{31, 1, {"pingyu5"}},
+                      RatingCase{100, 0, {"pingyu5", "pingyu7"}},
+                      RatingCase{101, 0, {"pingyu6", "pingyu7"}}, RatingCase{500, 2, {"pingyu6"}}));
 
 TEST(RatingCaption, OnceShownStaysShown) {
     test::TestGame g(gameRegistry());
@@ -217,18 +237,22 @@ TEST_P(CaptionScene, FadesOutEveryFrameFromNumAndLoadsSceneFourTwoSecondsLater) 
                      {"", "", "", "", "after_caption.json"}};
     test::TestGame g(gameRegistry(), builds);
     g.load(R"({"entities": [{"name": "cam", "camera": true},
-               {"name": "cap", "behaviours": {"caption": {"num": )" + std::to_string(c.num) + "}}}]}");
+               {"name": "cap", "behaviours": {"caption": {"num": )" +
+           std::to_string(c.num) + "}}}]}");
     g.run(c.loadFrame + 30, kDt);
     std::vector<int> fadeFrames;
     int loadedAt = -1, loaded = -1;
     for (const GameEvent& e : g->events()) {
-        if (e.type == GameEvent::Type::Message && e.text == "fadeOut") fadeFrames.push_back(static_cast<int>(e.frame));
-        if (e.type == GameEvent::Type::Scene && e.number >= 0) loadedAt = static_cast<int>(e.frame), loaded = e.number;
+        if (e.type == GameEvent::Type::Message && e.text == "fadeOut")
+            fadeFrames.push_back(static_cast<int>(e.frame));
+        if (e.type == GameEvent::Type::Scene && e.number >= 0)
+            loadedAt = static_cast<int>(e.frame), loaded = e.number;
     }
     ASSERT_FALSE(fadeFrames.empty());
     EXPECT_EQ(fadeFrames.front(), c.firstFadeFrame);
     EXPECT_EQ(fadeFrames.back(), c.loadFrame);
-    EXPECT_EQ(fadeFrames.size(), static_cast<std::size_t>(c.loadFrame - c.firstFadeFrame + 1)) << "one per frame";
+    EXPECT_EQ(fadeFrames.size(), static_cast<std::size_t>(c.loadFrame - c.firstFadeFrame + 1))
+        << "one per frame";
     EXPECT_EQ(loaded, 4);
     EXPECT_EQ(loadedAt, c.loadFrame);
     EXPECT_NE(g.find("next"), nullptr);

@@ -1,4 +1,6 @@
 // The stage pause: touch arming, key toggles, the resume speed and the music.
+#include "screens/captions/pause.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "../../engine/test_support.h"
 #include "game/register.h"
-#include "screens/captions/pause.h"
 
 namespace tv {
 namespace {
@@ -38,9 +39,10 @@ TEST_P(PauseToggles, FollowTheFingerCountAndTheKey) {
     test::TestGame g(gameRegistry());
     g->bb.config.gameSpeed = c.gameSpeed;
     g->clock.timeScale = c.gameSpeed;  // as the stage sets it when it starts
-    g.load(R"({"entities": [{"name": "stage", "audio": {"clip": "stage1", "loop": true, "play": true},
+    g.load(
+        R"({"entities": [{"name": "stage", "audio": {"clip": "stage1", "loop": true, "play": true},
                "behaviours": {"pause": {"touchNone": )" +
-           std::string(c.touchNone ? "true" : "false") + "}}}]}");
+        std::string(c.touchNone ? "true" : "false") + "}}}]}");
     const pause* p = g.find("stage")->get<pause>();
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const Step& s = c.steps[i];
@@ -62,27 +64,47 @@ constexpr bool R = false;  // running after the frame
 INSTANTIATE_TEST_SUITE_P(
     Cases, PauseToggles,
     ::testing::Values(
-        PauseCase{"SixFingersHeldToggleOnce", true, 1, {{6, false, P, 0}, {6, false, P, 0}, {7, false, P, 0}}},
+        PauseCase{"SixFingersHeldToggleOnce",
+                  true,
+                  1,
+                  {{6, false, P, 0}, {6, false, P, 0}, {7, false, P, 0}}},
         PauseCase{"FiveFingersDoNotToggle", true, 1, {{5, false, R, 1}, {5, false, R, 1}}},
         PauseCase{"FiveFingersDoNotRearm", false, 1, {{5, false, R, 1}, {6, false, R, 1}}},
         PauseCase{"FourFingersRearm", false, 1, {{4, false, R, 1}, {6, false, P, 0}}},
-        PauseCase{"NextTouchToggleNeedsFourOrFewerThenSix", true, 1,
-                  {{6, false, P, 0}, {5, false, P, 0}, {6, false, P, 0}, {4, false, P, 0}, {6, false, R, 1}}},
-        PauseCase{"TouchResumeRunsAtNormalSpeed", true, 1.5f,
+        PauseCase{"NextTouchToggleNeedsFourOrFewerThenSix",
+                  true,
+                  1,
+                  {{6, false, P, 0},
+                   {5, false, P, 0},
+                   {6, false, P, 0},
+                   {4, false, P, 0},
+                   {6, false, R, 1}}},
+        PauseCase{"TouchResumeRunsAtNormalSpeed",
+                  true,
+                  1.5f,
                   {{6, false, P, 0}, {0, false, P, 0}, {6, false, R, 1}, {0, false, R, 1}}},
-        PauseCase{"KeyResumeRunsAtGameSpeed", true, 1.5f,
+        PauseCase{"KeyResumeRunsAtGameSpeed",
+                  true,
+                  1.5f,
                   {{0, true, P, 0}, {0, false, P, 0}, {0, true, R, 1.5f}}},
-        PauseCase{"KeyToggleDisarmsTouchUntilFourOrFewer", true, 1.5f,
+        PauseCase{"KeyToggleDisarmsTouchUntilFourOrFewer",
+                  true,
+                  1.5f,
                   {{5, true, P, 0}, {6, false, P, 0}, {3, false, P, 0}, {6, false, R, 1}}},
-        PauseCase{"KeyWithNoFingersLeavesTouchArmedOnlyFromTheNextFrame", true, 1,
+        PauseCase{"KeyWithNoFingersLeavesTouchArmedOnlyFromTheNextFrame",
+                  true,
+                  1,
                   {{0, true, P, 0}, {6, false, P, 0}, {0, false, P, 0}, {6, false, R, 1}}},
-        PauseCase{"SixFingersAndKeyInOneFrameEndRunningAtGameSpeed", true, 1.5f,
+        PauseCase{"SixFingersAndKeyInOneFrameEndRunningAtGameSpeed",
+                  true,
+                  1.5f,
                   {{6, true, R, 1.5f}, {6, false, R, 1.5f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pause, PausesTheStageMusicAndPlaysItAgainOnResume) {
     test::TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "stage", "audio": {"clip": "stage1", "loop": true, "play": true},
+    g.load(
+        R"({"entities": [{"name": "stage", "audio": {"clip": "stage1", "loop": true, "play": true},
                "behaviours": {"pause": {}}}]})");
     const Entity* stage = g.find("stage");
     g->audio.take();
