@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/replay.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const int* i = std::get_if<int>(&v)) g.settings.setInt(k, *i);
         else g.settings.setFloat(k, std::get<float>(v));
     }
-    g.bb = head->bb;
+    blackboard(g) = head->bb;
     if (head->timeScale) g.clock.timeScale = *head->timeScale;
     if (!g.loadSceneText(tv::fuzz::kPlayScene, "play.json")) __builtin_trap();
     int frames = 0;

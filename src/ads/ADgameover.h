@@ -2,14 +2,14 @@
 // "rewardedVideo" ad without any reward.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
 #include "engine/services.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class ADgameover final : public BehaviourOf<ADgameover> {
+class ADgameover final : public GameBehaviourOf<ADgameover> {
 public:
     void onGui(Gui& gui) override;
     // The outcome of its ad: nothing is given for it.

@@ -1,6 +1,7 @@
 #include "ads/UADS.h"
 
 #include "engine/game.h"
+#include "game/blackboard.h"
 
 namespace tv {
 
@@ -56,7 +57,7 @@ void UADS::HandleShowResult(Game& game, AdResult result) {
             break;
         case AdResult::Finished:
             game.log("The ad was successfully shown.");
-            game.bb.UADS.ADID = 1;
+            blackboard(game).UADS.ADID = 1;
             break;
     }
 }

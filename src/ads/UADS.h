@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
 #include "engine/services.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class UADS final : public BehaviourOf<UADS> {
+class UADS final : public GameBehaviourOf<UADS> {
 public:
     GuiSkin customSkin;
     std::string placementID;  // the service's default placement, for reference only

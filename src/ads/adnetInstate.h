@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class adnetInstate final : public BehaviourOf<adnetInstate> {
+class adnetInstate final : public GameBehaviourOf<adnetInstate> {
 public:
     void start() override;
 

@@ -2,11 +2,11 @@
 // its entity's text element with two decimals.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class FPSVALUE final : public BehaviourOf<FPSVALUE> {
+class FPSVALUE final : public GameBehaviourOf<FPSVALUE> {
 public:
     float updateInterval = 0.5f;  // seconds between display updates
     static FieldList fields() { return {{"updateInterval", &FPSVALUE::updateInterval}}; }

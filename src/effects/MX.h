@@ -1,11 +1,11 @@
 // A descending scenery piece: approaches at a fixed speed, then descends at its own once in view.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class MX final : public BehaviourOf<MX> {
+class MX final : public GameBehaviourOf<MX> {
 public:
     float monsterSpeed = 0;  // downward speed once in view (y 25 or less)
     int num = 0;             // kept for the scene data; not used

@@ -1,12 +1,12 @@
 // Sprite-sheet animation by the clock: every animator with the same settings shows the same cell.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
 // Steps the main texture through a grid of cells, left to right, top row first.
-class acm final : public BehaviourOf<acm> {
+class acm final : public GameBehaviourOf<acm> {
 public:
     int uvAnimationTileX = 24;  // cells across
     int uvAnimationTileY = 1;   // cells down

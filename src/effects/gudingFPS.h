@@ -1,11 +1,11 @@
 // The frame-rate cap: asks the platform for 60 frames per second when created.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class gudingFPS final : public BehaviourOf<gudingFPS> {
+class gudingFPS final : public GameBehaviourOf<gudingFPS> {
 public:
     void awake() override;
 };

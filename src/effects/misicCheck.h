@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class misicCheck final : public BehaviourOf<misicCheck> {
+class misicCheck final : public GameBehaviourOf<misicCheck> {
 public:
     int monsterSpeed = 0;   // downward speed
     std::string music2;     // the clip started when the marker leaves

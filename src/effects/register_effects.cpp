@@ -7,11 +7,13 @@
 #include "effects/gudingFPS.h"
 #include "effects/misicCheck.h"
 #include "effects/tietudonghua.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {
 
 void registerEffects(Registry& r) {
+    useBlackboard(r);
     r.add<acm>("acm");
     r.add<tietudonghua>("tietudonghua");
     r.add<bg3>("bg3");

@@ -2,11 +2,11 @@
 // at most one per frame, optionally removing its entity after the sixth cell.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class tietudonghua final : public BehaviourOf<tietudonghua> {
+class tietudonghua final : public GameBehaviourOf<tietudonghua> {
 public:
     int colCount = 4;       // cells across the sheet
     int rowCount = 4;       // cells down the sheet

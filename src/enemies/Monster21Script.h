@@ -1,10 +1,10 @@
 #pragma once
 // A descender that weaves from side to side in an even triangle wave.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class Monster21Script final : public BehaviourOf<Monster21Script> {
+class Monster21Script final : public GameBehaviourOf<Monster21Script> {
 public:
     int monsterSpeed = 0;
     int monsterLr = 0;       // sideways speed toward its own -x

@@ -1,10 +1,10 @@
 #pragma once
 // A descender with hit points from the scene data that explodes when shot down.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class dian final : public BehaviourOf<dian> {
+class dian final : public GameBehaviourOf<dian> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // never fired

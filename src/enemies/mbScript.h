@@ -1,17 +1,17 @@
 #pragma once
 // The straight enemy shots: they fly down their own axis, so the shooter's rotation aims them.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
 // Speed is class-level: the blackboard's mbScript.bulletSpeed.
-class mbScript final : public BehaviourOf<mbScript> {
+class mbScript final : public GameBehaviourOf<mbScript> {
 public:
     void update() override;
     void onContact(Entity& other) override;
 };
 
-class mbFastScript final : public BehaviourOf<mbFastScript> {
+class mbFastScript final : public GameBehaviourOf<mbFastScript> {
 public:
     int bulletSpeed = 35;
     static FieldList fields() { return {{"bulletSpeed", &mbFastScript::bulletSpeed}}; }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "enemies/common.h"
 #include "game/blackboard.h"
+#include "game/common.h"
 
 namespace tv {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 // The aimed enemy shots: each fixes a heading toward its target on its first step and flies
 // straight along it. Speeds and last origins are class-level (the blackboard's BbShot entries).
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
 // Aimed at the fighter (at its second form while a wingman form flies).
-class mbScriptdemo final : public BehaviourOf<mbScriptdemo> {
+class mbScriptdemo final : public GameBehaviourOf<mbScriptdemo> {
 public:
     int check = 0;  // 1 once the heading is fixed
     float deltax = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 // As mbScriptdemo, twice as fast.
-class mbScriptdemofast final : public BehaviourOf<mbScriptdemofast> {
+class mbScriptdemofast final : public GameBehaviourOf<mbScriptdemofast> {
 public:
     int check = 0;
     float deltax = 0;
@@ -42,7 +42,7 @@ public:
 // Measured from a point 3 right of and 3 above itself to the standard fighter, so it flies at
 // the point 3 left of and 3 below the fighter. Its heading is worked out anew each frame and
 // never stored: `angle` stays 0.
-class mbScriptdemo3 final : public BehaviourOf<mbScriptdemo3> {
+class mbScriptdemo3 final : public GameBehaviourOf<mbScriptdemo3> {
 public:
     float deltax = 0;
     float deltay = 0;
@@ -59,7 +59,7 @@ public:
 };
 
 // Aimed at moster14Script's sweeping aim point.
-class mbScriptdemo14 final : public BehaviourOf<mbScriptdemo14> {
+class mbScriptdemo14 final : public GameBehaviourOf<mbScriptdemo14> {
 public:
     float deltax = 0;
     float deltay = 0;
@@ -76,7 +76,7 @@ public:
 };
 
 // Aimed at mosterTest1's sweeping aim point.
-class mbScriptdemo2 final : public BehaviourOf<mbScriptdemo2> {
+class mbScriptdemo2 final : public GameBehaviourOf<mbScriptdemo2> {
 public:
     float deltax = 0;
     float deltay = 0;

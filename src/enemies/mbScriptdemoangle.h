@@ -1,11 +1,11 @@
 #pragma once
 // A slow enemy shot on a fixed heading set per template (angles in whole radians).
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
 // Speed (and an unused last origin) are class-level: the blackboard's mbScriptdemoangle.
-class mbScriptdemoangle final : public BehaviourOf<mbScriptdemoangle> {
+class mbScriptdemoangle final : public GameBehaviourOf<mbScriptdemoangle> {
 public:
     int angleU = 20;  // radians for the upward component
     int angleR = 20;  // radians for the rightward component

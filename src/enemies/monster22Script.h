@@ -1,10 +1,10 @@
 #pragma once
 // A plain descender with no lower bound: it keeps falling until its scene ends.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class monster22Script final : public BehaviourOf<monster22Script> {
+class monster22Script final : public GameBehaviourOf<monster22Script> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &monster22Script::monsterSpeed}}; }

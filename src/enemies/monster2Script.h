@@ -1,10 +1,10 @@
 #pragma once
 // A plain descender that stops and hovers once it reaches the middle of the screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class monster2Script final : public BehaviourOf<monster2Script> {
+class monster2Script final : public GameBehaviourOf<monster2Script> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &monster2Script::monsterSpeed}}; }

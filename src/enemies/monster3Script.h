@@ -1,10 +1,10 @@
 #pragma once
 // A plain descender that falls straight through the screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class monster3Script final : public BehaviourOf<monster3Script> {
+class monster3Script final : public GameBehaviourOf<monster3Script> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &monster3Script::monsterSpeed}}; }

@@ -1,10 +1,10 @@
 #pragma once
 // A kamikaze descender: it costs the fighter a hit point whether it rams it or gets past it.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class monster4Script final : public BehaviourOf<monster4Script> {
+class monster4Script final : public GameBehaviourOf<monster4Script> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &monster4Script::monsterSpeed}}; }

@@ -1,10 +1,10 @@
 #pragma once
 // A descender that enters fast and drops to a steady speed once on screen; it absorbs shots.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster11Script final : public BehaviourOf<moster11Script> {
+class moster11Script final : public GameBehaviourOf<moster11Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired

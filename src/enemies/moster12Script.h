@@ -1,10 +1,10 @@
 #pragma once
 // A descending gunner with 10 hit points that fires once a second once it is on screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster12Script final : public BehaviourOf<moster12Script> {
+class moster12Script final : public GameBehaviourOf<moster12Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;

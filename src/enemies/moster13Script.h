@@ -1,10 +1,10 @@
 #pragma once
 // A slow heavy enemy that switches the straight turrets on while it is in the lower screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster13Script final : public BehaviourOf<moster13Script> {
+class moster13Script final : public GameBehaviourOf<moster13Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: the turrets it switches on do the shooting

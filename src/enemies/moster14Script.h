@@ -1,11 +1,11 @@
 #pragma once
 // A gunner that stops and sprays a stream of shots at an aim point that runs round the border
 // of the play area; its death ends its stage.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster14Script final : public BehaviourOf<moster14Script> {
+class moster14Script final : public GameBehaviourOf<moster14Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;

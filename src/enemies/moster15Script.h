@@ -1,10 +1,10 @@
 #pragma once
 // A gunner that slows to a crawl when it opens fire; it soaks up shots without dying.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster15Script final : public BehaviourOf<moster15Script> {
+class moster15Script final : public GameBehaviourOf<moster15Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;

@@ -1,10 +1,10 @@
 #pragma once
 // A hovering enemy whose hit points are one pool shared by every entity of the class.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class moster5Script final : public BehaviourOf<moster5Script> {
+class moster5Script final : public GameBehaviourOf<moster5Script> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // what it leaves behind when the shared pool runs out

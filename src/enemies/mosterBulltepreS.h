@@ -1,11 +1,11 @@
 #pragma once
 // A weaving missile: a slow swing one way and a fast snap back; it breaks on the fighter or a
 // shield.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class mosterBulltepreS final : public BehaviourOf<mosterBulltepreS> {
+class mosterBulltepreS final : public GameBehaviourOf<mosterBulltepreS> {
 public:
     int monsterSpeed = 0;
     int monsterLr = 0;       // sideways speed toward its own -x

@@ -1,10 +1,10 @@
 #pragma once
 // A gunner that stops and sweeps a stream of shots back and forth along the bottom edge.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class mosterTest1 final : public BehaviourOf<mosterTest1> {
+class mosterTest1 final : public GameBehaviourOf<mosterTest1> {
 public:
     int monsterSpeed = 0;
     Template bullet;

@@ -1,11 +1,11 @@
 #pragma once
 // Gun emplacements that ride the ground scroll on class-level speeds (the blackboard's paolp and
 // paolp35): paolp fires on its own clock without any switch, paolp35 only travels.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class paolp final : public BehaviourOf<paolp> {
+class paolp final : public GameBehaviourOf<paolp> {
 public:
     // monsterSpeed is class-level
     Template bullet;
@@ -27,7 +27,7 @@ private:
     float nextFire = 0;
 };
 
-class paolp35 final : public BehaviourOf<paolp35> {
+class paolp35 final : public GameBehaviourOf<paolp35> {
 public:
     // monsterSpeed and outSpeed are class-level
     Template bullet;  // not used: it never fires

@@ -25,11 +25,13 @@
 #include "enemies/zabing1R.h"
 #include "enemies/zabing4.h"
 #include "enemies/zabingzuanyun.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {
 
 void registerEnemies(Registry& r) {
+    useBlackboard(r);
     // common enemies
     r.add<monster2Script>("monster2Script");
     r.add<monster3Script>("monster3Script");

@@ -1,7 +1,7 @@
 #include "enemies/sifangguai.h"
 
-#include "enemies/common.h"
 #include "game/blackboard.h"
+#include "game/common.h"
 
 namespace tv {
 

@@ -1,10 +1,10 @@
 #pragma once
 // An enemy that drops into the screen and then flies round in a circle.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class sifangguai final : public BehaviourOf<sifangguai> {
+class sifangguai final : public GameBehaviourOf<sifangguai> {
 public:
     int monsterSpeed = 3;
     int rotate = 0;  // turning rate below y 17, degrees per second

@@ -1,11 +1,11 @@
 #pragma once
 // A descending gunner that fires at one steady rate once on screen. Its own contacts never cost
 // it hit points: the fighter's shots destroy it through its tag.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class sifangguaipao final : public BehaviourOf<sifangguaipao> {
+class sifangguaipao final : public GameBehaviourOf<sifangguaipao> {
 public:
     int monsterSpeed = 0;
     Template bullet;

@@ -1,6 +1,6 @@
 #include "enemies/staffcube.h"
 
-#include "enemies/common.h"
+#include "game/common.h"
 
 namespace tv {
 

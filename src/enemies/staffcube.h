@@ -1,10 +1,10 @@
 #pragma once
 // A descending target that never hurts the fighter; shot below 0 hit points it only turns red.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class staffcube final : public BehaviourOf<staffcube> {
+class staffcube final : public GameBehaviourOf<staffcube> {
 public:
     int monsterSpeed = 0;
     int hp = 0;

@@ -2,16 +2,16 @@
 // The switched turrets: guns of bosses and elites that fire copies of their shot template at a
 // fixed rhythm while their class's fire switch (on the blackboard) is on and they are low
 // enough. One class per kind of gun; the shared fire step lives in SwitchedTurret.
-#include "enemies/common.h"
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 #include "game/blackboard.h"
+#include "game/common.h"
 
 namespace tv {
 
 // Fields and fire step of the turrets with a burst counter: `monsterSpeed` (not used), `bullet`,
 // [the class-level `bullettrue`], `num`, `fireRate`, then the private `nextFire`.
 template <class T>
-class SwitchedTurret : public BehaviourOf<T> {
+class SwitchedTurret : public GameBehaviourOf<T> {
 public:
     int monsterSpeed = 0;  // not used: a turret rides on the entity it is attached to
     Template bullet;
@@ -118,7 +118,7 @@ public:
 
 // The turrets without a burst counter.
 
-class paotong2b final : public BehaviourOf<paotong2b> {
+class paotong2b final : public GameBehaviourOf<paotong2b> {
 public:
     int monsterSpeed = 0;  // not used
     Template bullet;
@@ -135,7 +135,7 @@ private:
     float nextFire = 0;
 };
 
-class paotongzhixian final : public BehaviourOf<paotongzhixian> {
+class paotongzhixian final : public GameBehaviourOf<paotongzhixian> {
 public:
     int monsterSpeed = 0;  // not used
     Template bullet;
@@ -156,7 +156,7 @@ private:
     float nextFire = 0;
 };
 
-class ptS final : public BehaviourOf<ptS> {
+class ptS final : public GameBehaviourOf<ptS> {
 public:
     int monsterSpeed = 0;  // not used
     Template bullet;
@@ -173,7 +173,7 @@ private:
     float nextFire = 0;
 };
 
-class ptshitou final : public BehaviourOf<ptshitou> {
+class ptshitou final : public GameBehaviourOf<ptshitou> {
 public:
     int monsterSpeed = 0;  // not used
     Template bullet;

@@ -1,7 +1,7 @@
 #pragma once
 // The weaving tick shared by Monster21Script and mosterBulltepreS: a sideways speed that ramps
 // up and down between two limits on the fire timer.
-#include "enemies/common.h"
+#include "game/common.h"
 
 namespace tv {
 

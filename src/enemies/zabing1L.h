@@ -1,10 +1,10 @@
 #pragma once
 // A diver that curves away toward -x in the lower screen and leaves on a straight heading.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class zabing1L final : public BehaviourOf<zabing1L> {
+class zabing1L final : public GameBehaviourOf<zabing1L> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired

@@ -1,10 +1,10 @@
 #pragma once
 // A diver that curves away toward +x in the lower screen and leaves on a straight heading.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class zabing1R final : public BehaviourOf<zabing1R> {
+class zabing1R final : public GameBehaviourOf<zabing1R> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired

@@ -1,10 +1,10 @@
 #pragma once
 // A diver that brakes in the lower screen, swerves toward +x ever faster and climbs out the top.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class zabing4 final : public BehaviourOf<zabing4> {
+class zabing4 final : public GameBehaviourOf<zabing4> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired

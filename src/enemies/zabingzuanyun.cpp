@@ -1,7 +1,7 @@
 #include "enemies/zabingzuanyun.h"
 
-#include "enemies/common.h"
 #include "game/blackboard.h"
+#include "game/common.h"
 
 namespace tv {
 

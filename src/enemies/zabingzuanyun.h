@@ -1,10 +1,10 @@
 #pragma once
 // A cloud-borne descender that enters fast and settles to a steady speed once on screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class zabingzuanyun final : public BehaviourOf<zabingzuanyun> {
+class zabingzuanyun final : public GameBehaviourOf<zabingzuanyun> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // declared by the scene data, never fired

@@ -9,7 +9,6 @@ std::string_view Behaviour::className() const {
     return class_ ? std::string_view(class_->name) : "";
 }
 
-Blackboard& Behaviour::bb() const { return game_->bb; }
 Settings& Behaviour::settings() const { return game_->settings; }
 const Input& Behaviour::input() const { return game_->input; }
 float Behaviour::clock() const { return static_cast<float>(game_->clock.time()); }

@@ -15,7 +15,6 @@ namespace tv {
 
 class Game;
 class Gui;
-struct Blackboard;
 struct Input;
 class Settings;
 struct BehaviourClass;
@@ -43,7 +42,6 @@ public:
 
 protected:
     // the world, as behaviours use it
-    Blackboard& bb() const;
     Settings& settings() const;
     const Input& input() const;
     float clock() const;      // seconds since program start, scaled
@@ -84,9 +82,10 @@ private:
     bool started_ = false;
 };
 
-// Base for concrete behaviours: provides the copy used when a template is spawned.
-template <class T>
-class BehaviourOf : public Behaviour {
+// Base for concrete behaviours: provides the copy used when a template is spawned. A game layer
+// may put a base of its own (derived from Behaviour) between the two.
+template <class T, class Base = Behaviour>
+class BehaviourOf : public Base {
 public:
     std::unique_ptr<Behaviour> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));

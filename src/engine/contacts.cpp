@@ -855,4 +855,28 @@ void ContactFinder::sortPairs(std::size_t n, std::size_t querierCount, std::vect
     }
 }
 
+const std::vector<ContactTracker::Pair>& ContactTracker::update(
+    std::span<const Volume> volumes, std::span<const std::uint32_t> ids) {
+    finder_.findPairs(volumes, pairs_);
+    keyed_.clear();
+    for (auto [i, j] : pairs_) {
+        std::uint64_t a = ids[i], b = ids[j];
+        if (a > b) std::swap(a, b), std::swap(i, j);
+        keyed_.push_back({a << 32 | b, {i, j}});
+    }
+    std::sort(keyed_.begin(), keyed_.end(),
+              [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    nowTouching_.clear();
+    fresh_.clear();
+    std::size_t k = 0;
+    for (const Keyed& p : keyed_) {
+        nowTouching_.push_back(p.key);
+        while (k < touching_.size() && touching_[k] < p.key) ++k;
+        if (k < touching_.size() && touching_[k] == p.key) continue;
+        fresh_.push_back(p.pair);
+    }
+    touching_.swap(nowTouching_);
+    return fresh_;
+}
+
 }  // namespace tv

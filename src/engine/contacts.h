@@ -1,4 +1,5 @@
-// Trigger volumes in the x-y plane and the broad phase that finds which of them overlap.
+// Trigger volumes in the x-y plane, the broad phase that finds which of them overlap, and the
+// bookkeeping that tells which pairs begin touching from one frame to the next.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +109,33 @@ private:
     std::vector<Pair> later_, earlier_, byJ_;
     std::size_t laterCount_ = 0, earlierCount_ = 0;
     std::vector<std::uint32_t> counts_, laterCounts_;
+};
+
+// Which volumes touch from frame to frame: each frame's overlapping pairs, of volumes known by the
+// lasting id of their owner, compared with the last frame's, so that only the pairs that begin
+// touching are reported.
+class ContactTracker {
+public:
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+
+    // Forgets every pair (a new scene): nothing is touching.
+    void clear() { touching_.clear(); }
+    // Takes one frame's volumes and the id of each one's owner (unique among them, the same from
+    // frame to frame), and returns the pairs of indices into `volumes` that overlap now and did
+    // not in the last call: each pair as (owner of the lower id, owner of the higher id), ordered
+    // by those two ids.
+    const std::vector<Pair>& update(std::span<const Volume> volumes,
+                                    std::span<const std::uint32_t> ids);
+
+private:
+    struct Keyed {
+        std::uint64_t key;  // lower id << 32 | higher id
+        Pair pair;
+    };
+    ContactFinder finder_;
+    std::vector<Pair> pairs_, fresh_;
+    std::vector<Keyed> keyed_;
+    std::vector<std::uint64_t> touching_, nowTouching_;  // keys, sorted
 };
 
 }  // namespace tv

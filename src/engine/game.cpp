@@ -68,6 +68,7 @@ BuildList BuildList::bundled() {
 Game::Game(const Registry& registry, BuildList builds, Services services,
            std::unique_ptr<SettingsStorage> storage, GameOptions options)
     : registry_(&registry),
+      state_(registry.makeState()),
       builds_(std::move(builds)),
       services_(std::move(services)),
       storage_(std::move(storage)),
@@ -185,7 +186,7 @@ void Game::failScene(const std::string& message) {
     flushSettings();
     scene_.reset();
     scene_ = std::make_unique<Scene>(*this, -1, "");
-    touching_.clear();
+    tracker_.clear();
     sceneError_ = message;
     record({GameEvent::Type::Error, clock.frame(), message});
     if (services_.log) services_.log(message);
@@ -195,7 +196,7 @@ Result<void> Game::switchTo(std::unique_ptr<Scene> next) {
     flushSettings();
     scene_.reset();  // ends the old scene's routines with its entities
     scene_ = std::move(next);
-    touching_.clear();
+    tracker_.clear();
     sceneError_.clear();
     clock.sceneLoaded();
     record({GameEvent::Type::Scene, clock.frame(), scene_->file(), scene_->buildNumber()});
@@ -207,6 +208,7 @@ void Game::contacts() {
     Scene& s = *scene_;
     volumes_.clear();
     volumeSlots_.clear();
+    volumeIds_.clear();
     for (std::uint32_t slot : s.order()) {
         Entity* e = s.at(slot);
         if (!e || e->collider.kind == Collider::Kind::None || !e->collider.enabled ||
@@ -235,45 +237,12 @@ void Game::contacts() {
         }
         volumes_.push_back(v);
         volumeSlots_.push_back(slot);
+        volumeIds_.push_back(e->id());
     }
-    finder_.findPairs(volumes_, pairs_);
-    nowTouching_.clear();
-    for (const auto& [i, j] : pairs_) {
-        const std::uint64_t a = s.at(volumeSlots_[i])->id();
-        const std::uint64_t b = s.at(volumeSlots_[j])->id();
-        nowTouching_.push_back(a < b ? (a << 32 | b) : (b << 32 | a));
-    }
-    std::sort(nowTouching_.begin(), nowTouching_.end());
-    // Report the pairs that were not touching last frame, in creation order of the pair.
-    std::vector<std::pair<EntityRef, EntityRef>> fresh;
-    {
-        std::size_t k = 0;
-        std::vector<std::uint64_t> freshKeys;
-        for (std::uint64_t key : nowTouching_) {
-            while (k < touching_.size() && touching_[k] < key) ++k;
-            if (k < touching_.size() && touching_[k] == key) continue;
-            freshKeys.push_back(key);
-        }
-        if (!freshKeys.empty()) {
-            // map ids back to entities
-            for (const auto& [i, j] : pairs_) {
-                Entity* ea = s.at(volumeSlots_[i]);
-                Entity* eb = s.at(volumeSlots_[j]);
-                std::uint64_t a = ea->id(), b = eb->id();
-                if (a > b) std::swap(ea, eb), std::swap(a, b);
-                if (std::binary_search(freshKeys.begin(), freshKeys.end(), a << 32 | b))
-                    fresh.emplace_back(ea->ref(), eb->ref());
-            }
-            std::sort(fresh.begin(), fresh.end(), [&](const auto& x, const auto& y) {
-                const std::uint64_t kx =
-                    std::uint64_t(s.get(x.first)->id()) << 32 | s.get(x.second)->id();
-                const std::uint64_t ky =
-                    std::uint64_t(s.get(y.first)->id()) << 32 | s.get(y.second)->id();
-                return kx < ky;
-            });
-        }
-    }
-    touching_.swap(nowTouching_);
+    // pairs that were not touching last frame, in creation order of the pair
+    fresh_.clear();
+    for (const auto& [i, j] : tracker_.update(volumes_, volumeIds_))
+        fresh_.emplace_back(s.at(volumeSlots_[i])->ref(), s.at(volumeSlots_[j])->ref());
     auto deliver = [&](EntityRef self, EntityRef other) {
         for (std::size_t i = 0;; ++i) {
             Entity* e = s.get(self);
@@ -282,7 +251,7 @@ void Game::contacts() {
             e->behaviours[i]->onContact(*o);
         }
     };
-    for (const auto& [a, b] : fresh) {
+    for (const auto& [a, b] : fresh_) {
         deliver(a, b);
         deliver(b, a);
     }

@@ -1,5 +1,5 @@
-// Game: everything of one program run — blackboard, settings, clock, input, GUI, audio, the
-// routine scheduler and the current scene — and the fixed order of a frame.
+// Game: everything of one program run — the game's shared state, settings, clock, input, GUI,
+// audio, the routine scheduler and the current scene — and the fixed order of a frame.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/settings.h"
-#include "game/blackboard.h"
+#include "engine/state.h"
 
 namespace tv {
 
@@ -71,7 +71,10 @@ public:
     // Writes changed settings to storage now.
     void flushSettings();
 
-    Blackboard bb;
+    // The game's shared values, made by the registry's state factory.
+    GameState& state() { return *state_; }
+    const GameState& state() const { return *state_; }
+
     Settings settings;
     Clock clock;
     Input input;
@@ -111,6 +114,7 @@ private:
     void maybeFlush();
 
     const Registry* registry_;
+    std::unique_ptr<GameState> state_;
     BuildList builds_;
     Services services_;
     std::unique_ptr<SettingsStorage> storage_;
@@ -123,11 +127,10 @@ private:
     double lastFlush_ = 0;
 
     // contact state, reused between frames
-    ContactFinder finder_;
+    ContactTracker tracker_;
     std::vector<Volume> volumes_;
-    std::vector<std::uint32_t> volumeSlots_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;
-    std::vector<std::uint64_t> touching_, nowTouching_;
+    std::vector<std::uint32_t> volumeSlots_, volumeIds_;
+    std::vector<std::pair<EntityRef, EntityRef>> fresh_;
 };
 
 }  // namespace tv

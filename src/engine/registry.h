@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/fields.h"
+#include "engine/state.h"
 
 namespace tv {
 
@@ -47,7 +48,18 @@ public:
     // Makes a new instance bound to its class record.
     std::unique_ptr<Behaviour> create(const BehaviourClass& c) const;
 
+    // The game's shared state: every Game built on this registry starts with a fresh one (a
+    // state without fields when none is set).
+    void setState(std::function<std::unique_ptr<GameState>()> make) {
+        makeState_ = std::move(make);
+    }
+    std::unique_ptr<GameState> makeState() const {
+        if (makeState_) return makeState_();
+        return std::make_unique<NoGameState>();
+    }
+
 private:
+    std::function<std::unique_ptr<GameState>()> makeState_;
     std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>> classes_;
 };
 

@@ -1,6 +1,11 @@
 #include "game/blackboard.h"
 
+#include <array>
+#include <cassert>
 #include <type_traits>
+
+#include "engine/game.h"
+#include "engine/registry.h"
 
 namespace tv {
 
@@ -16,10 +21,15 @@ constexpr FieldType bbType() {
     }
 }
 
+struct BbField {
+    StateField field;
+    void* (*access)(Blackboard&);
+};
+
 #define TV_BB(owner, field)                                             \
     BbField {                                                           \
-#owner, #field, bbType < decltype(Blackboard{}.owner.field)>(), \
-            [](Blackboard & b) -> void* { return &b.owner.field; }      \
+        {#owner, #field, bbType<decltype(Blackboard{}.owner.field)>()}, \
+            [](Blackboard& b) -> void* { return &b.owner.field; }       \
     }
 #define TV_BB_SWITCH(owner) TV_BB(owner, bullettrue)
 
@@ -127,14 +137,35 @@ const BbField kFields[] = {
 #undef TV_BB
 #undef TV_BB_SWITCH
 
+constexpr std::size_t kFieldCount = std::size(kFields);
+
+const std::array<StateField, kFieldCount> kStateFields = [] {
+    std::array<StateField, kFieldCount> a{};
+    for (std::size_t i = 0; i < kFieldCount; ++i) a[i] = kFields[i].field;
+    return a;
+}();
+
 }  // namespace
 
-std::span<const BbField> blackboardFields() { return kFields; }
+std::span<const StateField> Blackboard::fields() const { return kStateFields; }
 
-const BbField* findBlackboardField(std::string_view owner, std::string_view name) {
-    for (const BbField& f : kFields)
-        if (f.owner == owner && f.name == name) return &f;
-    return nullptr;
+void* Blackboard::valueAt(std::size_t index) {
+    return index < kFieldCount ? kFields[index].access(*this) : nullptr;
+}
+
+Blackboard& blackboard(Game& g) {
+    assert(dynamic_cast<Blackboard*>(&g.state()) && "the game's registry has no useBlackboard()");
+    return static_cast<Blackboard&>(g.state());
+}
+
+const Blackboard& blackboard(const Game& g) {
+    assert(dynamic_cast<const Blackboard*>(&g.state()) &&
+           "the game's registry has no useBlackboard()");
+    return static_cast<const Blackboard&>(g.state());
+}
+
+void useBlackboard(Registry& r) {
+    r.setState([] { return std::make_unique<Blackboard>(); });
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 // The blackboard: every class-level field that behaviours share, one record grouped by owner
-// class. A new Game holds a new Blackboard, so its initial values are those of a program start.
+// class; this game's GameState. A new Game holds a new Blackboard, so its initial values are
+// those of a program start.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,12 @@
 #include <string_view>
 
 #include "engine/fields.h"
+#include "engine/state.h"
 
 namespace tv {
+
+class Game;
+class Registry;
 
 struct BbConfig {
     int playerScore = 0;
@@ -66,7 +71,10 @@ struct BbDrifter {
     bool PL = false;
 };
 
-struct Blackboard {
+struct Blackboard final : GameState {
+    std::span<const StateField> fields() const override;
+    void* valueAt(std::size_t index) override;
+
     BbConfig config;
     BbStageconfig stageconfig;
     BbPlayerScript playerScript;
@@ -122,16 +130,11 @@ struct Blackboard {
     BbNum Xza;
 };
 
-// One blackboard field reachable as "owner.field".
-struct BbField {
-    std::string_view owner;
-    std::string_view name;
-    FieldType type;
-    void* (*access)(Blackboard&);
-};
+// The blackboard of a game built on a registry of this game's behaviours.
+Blackboard& blackboard(Game& g);
+const Blackboard& blackboard(const Game& g);
 
-// Every field, grouped by owner in declaration order (for the simulator's dump and --set).
-std::span<const BbField> blackboardFields();
-const BbField* findBlackboardField(std::string_view owner, std::string_view name);
+// Makes every game built on the registry hold a blackboard (each register function calls it).
+void useBlackboard(Registry& r);
 
 }  // namespace tv

@@ -2,11 +2,11 @@
 // score and the game speed. One per stage scene; the shared state itself lives on the blackboard.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class config final : public BehaviourOf<config> {
+class config final : public GameBehaviourOf<config> {
 public:
     Template player;  // the standard fighter, copied on respawn
     int ctnum = 0;    // the scene a continue in this stage reloads

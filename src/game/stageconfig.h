@@ -2,11 +2,11 @@
 // stage. One per stage scene; the counters live on the blackboard.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class stageconfig final : public BehaviourOf<stageconfig> {
+class stageconfig final : public GameBehaviourOf<stageconfig> {
 public:
     // One new instance of every clear sequence each frame, in this order.
     void update() override;

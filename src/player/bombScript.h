@@ -1,11 +1,11 @@
 // The bomb: flies straight up until it leaves the bomb's reach; enemies react to it by its tag.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class bombScript final : public BehaviourOf<bombScript> {
+class bombScript final : public GameBehaviourOf<bombScript> {
 public:
     int bombSpeed = 0;  // upward, units per second
     static FieldList fields() { return {{"bombSpeed", &bombScript::bombSpeed}}; }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 #include "game/blackboard.h"
 
 namespace tv {
@@ -13,7 +13,7 @@ namespace tv {
 constexpr float kShotTopY = 17.0f;
 
 template <class T, bool PassesThrough>
-class PlayerShot : public BehaviourOf<T> {
+class PlayerShot : public GameBehaviourOf<T> {
 public:
     int bulletSpeed = 0;   // upward, units per second
     Template baozha;       // explosion left where a "moster" is destroyed

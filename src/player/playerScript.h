@@ -1,11 +1,11 @@
 // The standard fighter form: steering, bounds, super mode and the hit that destroys it.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class playerScript final : public BehaviourOf<playerScript> {
+class playerScript final : public GameBehaviourOf<playerScript> {
 public:
     Template baozha;          // explosion where the fighter is destroyed
     Template player_talvon1;  // wingman form for config.talvon = 1

@@ -1,11 +1,11 @@
 // The wingman form: steers like the standard fighter; a hit costs the wingman, not a life.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class playerScript_two final : public BehaviourOf<playerScript_two> {
+class playerScript_two final : public GameBehaviourOf<playerScript_two> {
 public:
     Template player_putong;  // the standard form it falls back to when hit
     Template playernone;     // one-frame form spawned when super mode ends

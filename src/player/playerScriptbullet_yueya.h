@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class playerScriptbullet_yueya final : public BehaviourOf<playerScriptbullet_yueya> {
+class playerScriptbullet_yueya final : public GameBehaviourOf<playerScriptbullet_yueya> {
 public:
     Template bullet;
     std::string shoot;  // played once per shot on the gun's own audio source

@@ -2,11 +2,11 @@
 // which a hit still destroys it.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class playernone final : public BehaviourOf<playernone> {
+class playernone final : public GameBehaviourOf<playernone> {
 public:
     Template baozha;  // explosion when it is hit
     static FieldList fields() { return {{"baozha", &playernone::baozha}}; }

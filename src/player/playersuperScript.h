@@ -2,11 +2,11 @@
 // a return to the standard form once no standard form has run for five whole seconds.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class playersuperScript final : public BehaviourOf<playersuperScript> {
+class playersuperScript final : public GameBehaviourOf<playersuperScript> {
 public:
     Template player;  // the standard form to return to
     Template bullet;  // fired while bulletcheck is 0

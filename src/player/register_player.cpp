@@ -1,4 +1,5 @@
 // Registers the behaviours of src/player.
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "player/bombScript.h"
 #include "player/bulletScript.h"
@@ -12,6 +13,7 @@
 namespace tv {
 
 void registerPlayer(Registry& r) {
+    useBlackboard(r);
     r.add<playerScript>("playerScript");
     r.add<playerScript_two>("playerScript_two");
     r.add<playernone>("playernone");

@@ -3,7 +3,7 @@
 // form so that it survives respawns and stage changes.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 #include "game/blackboard.h"
 
 namespace tv {
@@ -11,7 +11,7 @@ namespace tv {
 // What the three pickups share: their fields and how they move. `Out` is the class's own
 // class-level speed above the line `screen`.
 template <class T, BbOutSpeed Blackboard::*Out>
-class WingmanPickup : public BehaviourOf<T> {
+class WingmanPickup : public GameBehaviourOf<T> {
 public:
     int monsterSpeed = 35;   // at or below the line `screen`
     int screen = 0;          // above this y the pickup moves at the class-level outSpeed

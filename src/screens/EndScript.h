@@ -1,11 +1,11 @@
 // A scroll marker: descends until it reaches its line, then advances the obstacle phase and goes.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class EndScript final : public BehaviourOf<EndScript> {
+class EndScript final : public GameBehaviourOf<EndScript> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &EndScript::monsterSpeed}}; }

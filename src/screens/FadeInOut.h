@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class FadeInOut final : public BehaviourOf<FadeInOut> {
+class FadeInOut final : public GameBehaviourOf<FadeInOut> {
 public:
     std::string fadeOutTexture;
     float fadeSpeed = 0.3f;

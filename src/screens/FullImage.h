@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class FullImage final : public BehaviourOf<FullImage> {
+class FullImage final : public GameBehaviourOf<FullImage> {
 public:
     std::string StartingImage;
     static FieldList fields() {

@@ -1,13 +1,13 @@
 // The stage HUD: score, lives left and best score along the top of the screen.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class Score final : public BehaviourOf<Score> {
+class Score final : public GameBehaviourOf<Score> {
 public:
     GuiSkin customSkin;
     float m_fScreenWidth = 960;

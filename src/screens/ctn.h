@@ -1,11 +1,11 @@
 // Names the scene a continue of this stage reloads.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class ctn final : public BehaviourOf<ctn> {
+class ctn final : public GameBehaviourOf<ctn> {
 public:
     int num = 0;
     static FieldList fields() { return {{"num", &ctn::num}}; }

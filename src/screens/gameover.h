@@ -2,13 +2,13 @@
 // or leave for the start of the program.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class gameover final : public BehaviourOf<gameover> {
+class gameover final : public GameBehaviourOf<gameover> {
 public:
     int guiWidth = 960;
     GuiSkin customSkin;

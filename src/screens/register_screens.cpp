@@ -1,4 +1,5 @@
 // Registers the behaviours of src/screens.
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "screens/EndScript.h"
 #include "screens/FadeInOut.h"
@@ -15,6 +16,7 @@
 namespace tv {
 
 void registerScreens(Registry& r) {
+    useBlackboard(r);
     r.add<Score>("Score");
     r.add<FadeInOut>("FadeInOut");
     r.add<logo>("logo");

@@ -2,11 +2,11 @@
 // ends the game's last stage.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class staffover final : public BehaviourOf<staffover> {
+class staffover final : public GameBehaviourOf<staffover> {
 public:
     void update() override;
 };

@@ -2,11 +2,11 @@
 // seconds and moves on to scene 2 after 4.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class stage final : public BehaviourOf<stage> {
+class stage final : public GameBehaviourOf<stage> {
 public:
     void update() override;
     void onGui(Gui& gui) override;

@@ -1,13 +1,13 @@
 // The title menu: resume the stored stage, start a new game, or open the sequel's store page.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class startgame final : public BehaviourOf<startgame> {
+class startgame final : public GameBehaviourOf<startgame> {
 public:
     int Timer = 0;       // whole seconds since the scene loaded
     int Timeload = 999;  // Timer at the last press; far ahead while nothing was pressed

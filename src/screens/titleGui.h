@@ -1,13 +1,13 @@
 // The "Touch to Start" button of the title picture; the scene is left by other means.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/gui.h"
+#include "game/behaviour.h"
 #include "screens/GuiScale.h"
 
 namespace tv {
 
-class titleGui final : public BehaviourOf<titleGui> {
+class titleGui final : public GameBehaviourOf<titleGui> {
 public:
     int guiWidth = 200;  // pixels, not scaled
     GuiSkin customSkin;

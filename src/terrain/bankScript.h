@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A background strip that scrolls down and jumps back to `start` at `end`, looping endlessly.
-class bankScript final : public BehaviourOf<bankScript> {
+class bankScript final : public GameBehaviourOf<bankScript> {
 public:
     int monsterSpeed = 0;  // written by name by bosses, clouds and speed zones
     double start = 0;

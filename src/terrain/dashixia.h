@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // The big falling rock: enters to y = 28, then flies without bouncing; smaller rocks shatter on it.
-class dashixia final : public BehaviourOf<dashixia> {
+class dashixia final : public GameBehaviourOf<dashixia> {
 public:
     float monsterSpeed_x = 0;
     float monsterSpeed_y = 0;

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A closing wall: descends at the walls' shared speed and closes in from its side once the
 // fighter is less than 10 below it; it stops when it meets a "shitou" piece.
-class jiashi2 final : public BehaviourOf<jiashi2> {
+class jiashi2 final : public GameBehaviourOf<jiashi2> {
 public:
     bool peng = false;
     int pengSpeed = 40;

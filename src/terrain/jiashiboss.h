@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // The boss stage's closing wall: closes below y = 10, stops on "shitou" and parks below y = -20.
-class jiashiboss final : public BehaviourOf<jiashiboss> {
+class jiashiboss final : public GameBehaviourOf<jiashiboss> {
 public:
     int monsterSpeed = 10;
     bool peng = false;

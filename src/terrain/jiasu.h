@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A one-shot speed-up zone: at its height it hands `bspeed` to the closing walls and the strip.
-class jiasu final : public BehaviourOf<jiasu> {
+class jiasu final : public GameBehaviourOf<jiasu> {
 public:
     int bspeed = 0;
     EntityRef target;        // the background strip

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A one-shot zone that, at its height, speeds up the sliding gun emplacements.
-class jiasu2 final : public BehaviourOf<jiasu2> {
+class jiasu2 final : public GameBehaviourOf<jiasu2> {
 public:
     // declared like jiasu's so scene data can share the shape; none of them is used
     int bspeed = 0;

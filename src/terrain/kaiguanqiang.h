@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A swinging wall: closes in below y = 20 and, on meeting a "shitou" piece, swings back open and
 // slides out past x = +-50.
-class kaiguanqiang final : public BehaviourOf<kaiguanqiang> {
+class kaiguanqiang final : public GameBehaviourOf<kaiguanqiang> {
 public:
     int monsterSpeed = 10;
     bool peng = false;

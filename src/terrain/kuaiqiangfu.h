@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A static hurting piece; it moves only with whatever it is attached to.
-class kuaiqiangfu final : public BehaviourOf<kuaiqiangfu> {
+class kuaiqiangfu final : public GameBehaviourOf<kuaiqiangfu> {
 public:
     void onContact(Entity& other) override;
 };

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/behaviour.h"
 #include "engine/game.h"
 #include "engine/scene.h"
+#include "game/behaviour.h"
 
 namespace tv {
 

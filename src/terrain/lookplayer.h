@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A scenery piece that keeps its forward axis turned toward its target (the fighter).
-class lookplayer final : public BehaviourOf<lookplayer> {
+class lookplayer final : public GameBehaviourOf<lookplayer> {
 public:
     EntityRef target;
     static FieldList fields() { return {{"target", &lookplayer::target}}; }

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A drifting scenery piece riding its class's shared speed; it notes the fighter touching it.
-class piaoR final : public BehaviourOf<piaoR> {
+class piaoR final : public GameBehaviourOf<piaoR> {
 public:
     EntityRef target;  // the fighter volume that last touched it
     static FieldList fields() { return {{"target", &piaoR::target}}; }

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // The release marker of the piaoL drifters: the fighter touching it clears `piaoL.PL`.
-class plf final : public BehaviourOf<plf> {
+class plf final : public GameBehaviourOf<plf> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &plf::monsterSpeed}}; }

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // The release marker of the piaoR drifters: the fighter touching it clears `piaoR.PL`.
-class prf final : public BehaviourOf<prf> {
+class prf final : public GameBehaviourOf<prf> {
 public:
     int monsterSpeed = 0;
     static FieldList fields() { return {{"monsterSpeed", &prf::monsterSpeed}}; }

@@ -1,4 +1,5 @@
 // Registers the behaviours of src/terrain.
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "terrain/bankScript.h"
 #include "terrain/dashixia.h"
@@ -28,6 +29,7 @@
 namespace tv {
 
 void registerTerrain(Registry& r) {
+    useBlackboard(r);
     // obstacles and the pieces that ride the shared speeds
     r.add<zhangai>("zhangai");
     r.add<zhangai0>("zhangai0");

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A bouncing rock like shixia whose free flight begins at its own height `move`.
-class shiLR final : public BehaviourOf<shiLR> {
+class shiLR final : public GameBehaviourOf<shiLR> {
 public:
     float monsterSpeed_x = 0;
     float monsterSpeed_y = 0;

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A rock that falls in to y = 20, then flies freely, bouncing off walls and shattering on a big
 // falling rock.
-class shixia final : public BehaviourOf<shixia> {
+class shixia final : public GameBehaviourOf<shixia> {
 public:
     float monsterSpeed_x = 0;
     float monsterSpeed_y = 0;

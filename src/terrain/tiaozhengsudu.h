@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A slow-down zone: while at or below its height it holds the scroll, the emplacements and its
 // cloud at 3, overriding any other writer each frame.
-class tiaozhengsudu final : public BehaviourOf<tiaozhengsudu> {
+class tiaozhengsudu final : public GameBehaviourOf<tiaozhengsudu> {
 public:
     int monsterSpeed = 0;
     EntityRef target;  // the cloud it slows

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A standing slow-down zone: once at or below its height it holds every scrolling class at 3
 // for the rest of the scene.
-class tiaozhengsuduALL final : public BehaviourOf<tiaozhengsuduALL> {
+class tiaozhengsuduALL final : public GameBehaviourOf<tiaozhengsuduALL> {
 public:
     void update() override;
 };

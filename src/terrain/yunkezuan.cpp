@@ -1,6 +1,6 @@
 #include "terrain/yunkezuan.h"
 
-#include "enemies/common.h"
+#include "game/common.h"
 
 namespace tv {
 

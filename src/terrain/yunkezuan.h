@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A cloud drifting down; once the fighter has touched it, it lifts away and fades out.
-class yunkezuan final : public BehaviourOf<yunkezuan> {
+class yunkezuan final : public GameBehaviourOf<yunkezuan> {
 public:
     int monsterSpeed = 0;
     bool coll = false;

@@ -1,6 +1,6 @@
 #include "terrain/yunkezuanhei.h"
 
-#include "enemies/common.h"
+#include "game/common.h"
 #include "terrain/bankScript.h"
 #include "terrain/link.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A black cloud that halts itself and its background mid-screen; touched there, it vanishes and
 // switches the stage music.
-class yunkezuanhei final : public BehaviourOf<yunkezuanhei> {
+class yunkezuanhei final : public GameBehaviourOf<yunkezuanhei> {
 public:
     int monsterSpeed = 0;
     bool coll = false;

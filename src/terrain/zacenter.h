@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // The rotating centre piece: descends to y = 0, then spins, holds or lifts by `zacenter.num`.
-class zacenter final : public BehaviourOf<zacenter> {
+class zacenter final : public GameBehaviourOf<zacenter> {
 public:
     void update() override;
 };

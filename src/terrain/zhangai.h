@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // A ground obstacle riding the shared scroll speed, so one write can halt or slow all of them.
-class zhangai final : public BehaviourOf<zhangai> {
+class zhangai final : public GameBehaviourOf<zhangai> {
 public:
     void update() override;
     void onContact(Entity& other) override;

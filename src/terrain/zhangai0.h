@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // An obstacle that waits above its `screen` height and rushes down once it is at or below it.
-class zhangai0 final : public BehaviourOf<zhangai0> {
+class zhangai0 final : public GameBehaviourOf<zhangai0> {
 public:
     int monsterSpeed = 35;
     int screen = 0;

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 namespace tv {
 // An obstacle that scrolls in at 10 and speeds up to `monsterSpeed` once at or below `screen`.
-class zhangai35 final : public BehaviourOf<zhangai35> {
+class zhangai35 final : public GameBehaviourOf<zhangai35> {
 public:
     int monsterSpeed = 35;
     int screen = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../screens/screen_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -12,7 +13,7 @@ const char* kOffer = "Watch AD open SuperMode";
 const std::string kFailed = "Ad playback failed, you can try again ";
 
 void enter(TestGame& g) {
-    g->bb.config.ctnu = 9;
+    blackboard(*g).config.ctnu = 9;
     ASSERT_TRUE(g->loadScene(kGameOverScene).ok());
     step(g);
     step(g);
@@ -38,14 +39,14 @@ TEST(AdOffer, FailedAttemptsCountOnTheButtonUntilAnAdStartsAndUnlocksTheSuperCon
         step(g);
         text = kFailed + std::to_string(attempt);
         only(g, text);
-        EXPECT_FALSE(g->bb.UADS.OPAD);
+        EXPECT_FALSE(blackboard(*g).UADS.OPAD);
         EXPECT_TRUE(drawn(g, "Super Mode Continue").empty());
     }
     EXPECT_TRUE(g.ads.shown.empty());
     g.ads.ready = true;
     step(g, text);
     // granted as the ad starts, without waiting for its outcome
-    EXPECT_TRUE(g->bb.UADS.OPAD);
+    EXPECT_TRUE(blackboard(*g).UADS.OPAD);
     EXPECT_EQ(g.ads.shown, std::vector<std::string>{""});
     step(g);
     EXPECT_TRUE(drawn(g, text).empty());
@@ -69,9 +70,9 @@ TEST(AdOffer, ANewVisitOffersAgainFromTheStart) {
     step(g, kOffer);
     g.ads.ready = true;
     step(g, kFailed + "1");
-    ASSERT_TRUE(g->bb.UADS.OPAD);
+    ASSERT_TRUE(blackboard(*g).UADS.OPAD);
     enter(g);
-    EXPECT_FALSE(g->bb.UADS.OPAD);
+    EXPECT_FALSE(blackboard(*g).UADS.OPAD);
     only(g, kOffer);
     EXPECT_TRUE(drawn(g, "Super Mode Continue").empty());
     EXPECT_EQ(g.find("screen")->get<UADS>()->i, 0);
@@ -97,9 +98,9 @@ TEST_P(RewardedVideo, OnlyAFinishedOneStartsTheSuperContinueWithoutAPress) {
     for (int f = 0; f < 40; ++f) step(g);
     const std::vector<std::string> lines = logs(g);
     EXPECT_EQ(lines, std::vector<std::string>{c.line});
-    EXPECT_EQ(g->bb.UADS.ADID, 0);
-    EXPECT_EQ(g->bb.config.superctn, c.superContinue ? 1 : 0);
-    EXPECT_EQ(g->bb.config.qmode, c.superContinue ? 1 : 0);
+    EXPECT_EQ(blackboard(*g).UADS.ADID, 0);
+    EXPECT_EQ(blackboard(*g).config.superctn, c.superContinue ? 1 : 0);
+    EXPECT_EQ(blackboard(*g).config.qmode, c.superContinue ? 1 : 0);
     EXPECT_EQ(g->scene().buildNumber(), c.superContinue ? 9 : kGameOverScene);
 }
 
@@ -128,7 +129,7 @@ TEST(AdOffer, AResultArrivingAfterTheScreenHasGoneIsStillRecorded) {
     g.find("screen")->get<UADS>()->ShowRewardedAd();
     ASSERT_TRUE(g->loadScene(3).ok());
     step(g);
-    EXPECT_EQ(g->bb.UADS.ADID, 1);
+    EXPECT_EQ(blackboard(*g).UADS.ADID, 1);
 }
 
 TEST(AdOffer, StartsWithTheDefaultPlacementFromTheBuild) {
@@ -163,8 +164,8 @@ TEST(SecondAdScreen, ItsVideoIsPlayedWhenReadyAndRewardsNothing) {
     step(g, "Super Mode Continue(AD)");
     EXPECT_EQ(g.ads.shown, std::vector<std::string>{"rewardedVideo"});
     for (int f = 0; f < 5; ++f) step(g);
-    EXPECT_EQ(g->bb.UADS.ADID, 0);
-    EXPECT_FALSE(g->bb.UADS.OPAD);
+    EXPECT_EQ(blackboard(*g).UADS.ADID, 0);
+    EXPECT_FALSE(blackboard(*g).UADS.OPAD);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -139,9 +140,9 @@ TEST_P(StageContinue, LosingEveryLifeEndsOnGameOverAndContinueReloadsTheStageWit
     Session s;
     ASSERT_TRUE(s.start(stage));
     ASSERT_TRUE(s.runUntilScene(16, 240)) << "the fighter never ran out of lives";
-    EXPECT_EQ(s.game->bb.config.dead, 4);
-    EXPECT_EQ(s.game->bb.config.playerNum, 0);
-    EXPECT_EQ(s.game->bb.config.ctnu, stage);
+    EXPECT_EQ(blackboard(*s.game).config.dead, 4);
+    EXPECT_EQ(blackboard(*s.game).config.playerNum, 0);
+    EXPECT_EQ(blackboard(*s.game).config.ctnu, stage);
 
     s.loads.clear();
     s.runFor(2);
@@ -149,8 +150,8 @@ TEST_P(StageContinue, LosingEveryLifeEndsOnGameOverAndContinueReloadsTheStageWit
     ASSERT_TRUE(s.runUntilScene(stage, 3)) << "Continue did not reload the stage";
     s.frame();
     EXPECT_EQ(s.game->scene().buildNumber(), stage);
-    EXPECT_EQ(s.game->bb.config.playerNum, 3);
-    EXPECT_EQ(s.game->bb.config.playerScore, 0);
+    EXPECT_EQ(blackboard(*s.game).config.playerNum, 3);
+    EXPECT_EQ(blackboard(*s.game).config.playerScore, 0);
     EXPECT_TRUE(s.hasStandardFighter());
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
@@ -172,10 +173,10 @@ TEST_P(StageClear, TheAutopilotWith999LivesClearsItWithinSixMinutes) {
     const StageCase c = GetParam();
     Session s;
     s.autopilot = true;
-    s.game->bb.config.playerNum = 999;
+    blackboard(*s.game).config.playerNum = 999;
     ASSERT_TRUE(s.start(c.scene));
     ASSERT_TRUE(s.runUntilScene(c.next, 6 * 60))
-        << "not cleared within 6 minutes; lives lost " << s.game->bb.config.dead;
+        << "not cleared within 6 minutes; lives lost " << blackboard(*s.game).config.dead;
     EXPECT_GE(s.seconds(), 120) << "the stage is over too soon";
     EXPECT_EQ(s.game->settings.getInt("stage"), c.storedStage);
     for (const std::string& e : s.errors)

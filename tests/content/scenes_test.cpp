@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -49,7 +50,7 @@ TEST_P(BundledScene, LoadsAndPlaysItsFirstHalfMinuteWithoutADataError) {
     GameOptions options;
     options.recordEvents = true;
     Game g(gameRegistry(), builds, services, std::make_unique<MemorySettingsStorage>(), options);
-    g.bb.config.playerNum = 999;
+    blackboard(g).config.playerNum = 999;
     const Result<void> loaded = g.loadScene(n);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
 

@@ -11,6 +11,7 @@
 
 #include "engine/game.h"
 #include "engine/registry.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -58,7 +59,7 @@ struct AutopilotRun {
         storage = st.get();
         game =
             std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services, std::move(st));
-        game->bb.config.playerNum = 999;
+        blackboard(*game).config.playerNum = 999;
     }
 
     // Plays `start` until another scene loads or `limit` seconds of game time have passed since
@@ -85,12 +86,15 @@ struct AutopilotRun {
             if (trace && g.clock.time() - t0 >= nextTrace) {
                 nextTrace += 10;
                 std::cout << "scene " << start << " t=" << static_cast<int>(g.clock.time() - t0)
-                          << " lost " << g.bb.config.dead << " score " << g.bb.config.playerScore
-                          << " entities " << g.scene().liveCount() << " form " << g.bb.config.talvon
+                          << " lost " << blackboard(g).config.dead << " score "
+                          << blackboard(g).config.playerScore << " entities "
+                          << g.scene().liveCount() << " form " << blackboard(g).config.talvon
                           << " at ("
-                          << (g.bb.config.talvon ? g.bb.playerScript_two.x : g.bb.playerScript.x)
+                          << (blackboard(g).config.talvon ? blackboard(g).playerScript_two.x
+                                                          : blackboard(g).playerScript.x)
                           << ","
-                          << (g.bb.config.talvon ? g.bb.playerScript_two.y : g.bb.playerScript.y)
+                          << (blackboard(g).config.talvon ? blackboard(g).playerScript_two.y
+                                                          : blackboard(g).playerScript.y)
                           << ")" << bossReport(g) << std::endl;
             }
             if (g.scene().buildNumber() != start) {
@@ -129,8 +133,9 @@ TEST_P(StageClears, AutopilotClearsItWithinSixMinutes) {
     EXPECT_GT(run.seconds, 90.0) << "ended before its waves had played";
     RecordProperty("seconds_to_clear", static_cast<int>(run.seconds));
     std::cout << "scene " << c.scene << " (" << c.name << ") cleared in "
-              << static_cast<int>(run.seconds) << " s of game time, " << run.game->bb.config.dead
-              << " fighters lost, score " << run.game->bb.config.playerScore << std::endl;
+              << static_cast<int>(run.seconds) << " s of game time, "
+              << blackboard(*run.game).config.dead << " fighters lost, score "
+              << blackboard(*run.game).config.playerScore << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,13 +158,13 @@ class EndingGoesRound : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(EndingGoesRound, ToStageOneFaster) {
     const RoundCase c = GetParam();
     AutopilotRun run;
-    run.game->bb.config.gameSpeed = c.speedBefore;
+    blackboard(*run.game).config.gameSpeed = c.speedBefore;
     ASSERT_EQ(run.play(19), 4) << run.error;
     Game& g = *run.game;
-    EXPECT_FLOAT_EQ(g.bb.config.gameSpeed, c.speedAfter);
+    EXPECT_FLOAT_EQ(blackboard(g).config.gameSpeed, c.speedAfter);
     EXPECT_FLOAT_EQ(g.settings.getFloat("gameSpeed"), c.speedAfter);
     EXPECT_EQ(g.settings.getInt("stage"), 12);
-    EXPECT_EQ(g.bb.stageconfig.boss54, 0);
+    EXPECT_EQ(blackboard(g).stageconfig.boss54, 0);
     g.frame(kFrame);  // stage 1's rules apply the speed before their first frame
     EXPECT_FLOAT_EQ(g.clock.timeScale, c.speedAfter);
     // the credits have played first: the roll takes 80 s of game time at any game speed

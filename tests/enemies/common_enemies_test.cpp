@@ -4,6 +4,7 @@
 
 #include "enemies/moster15Script.h"
 #include "enemy_test_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -119,11 +120,11 @@ TEST(Moster5Script, SharedPoolKillsEveryOneInTheSameFrame) {
     g.load(enemyScene(enemyAt("moster5Script", R"({"bullet": "@shot"})", -5, 16, 0, "a") + "," +
                       enemyAt("moster5Script", R"({"bullet": "@shot"})", 0, 16, 0, "b") + "," +
                       enemyAt("moster5Script", R"({"bullet": "@shot"})", 5, 16, 0, "c")));
-    ASSERT_EQ(g->bb.moster5Script.hp, 5);
-    g->bb.moster5Script.hp = 0;
+    ASSERT_EQ(blackboard(*g).moster5Script.hp, 5);
+    blackboard(*g).moster5Script.hp = 0;
     g.run(3);
     EXPECT_NE(g.find("a"), nullptr) << "a pool of 0 is still alive";
-    g->bb.moster5Script.hp = -1;
+    blackboard(*g).moster5Script.hp = -1;
     g.run(1);
     EXPECT_EQ(g.find("a"), nullptr);
     EXPECT_EQ(g.find("b"), nullptr);
@@ -136,7 +137,7 @@ TEST(Moster5Script, SharedPoolKillsEveryOneInTheSameFrame) {
 
 TEST(Moster5Script, LaterOnesDieOnTheirFirstFrameWhileThePoolIsSpent) {
     TestGame g(gameRegistry());
-    g->bb.moster5Script.hp = -1;  // a previous one already died this run
+    blackboard(*g).moster5Script.hp = -1;  // a previous one already died this run
     g.load(
         enemyScene(enemyAt("moster5Script", R"({"bullet": "@shot", "monsterSpeed": 5})", 0, 25)));
     g.run(1);
@@ -157,11 +158,11 @@ TEST_P(Monster4Escape, GettingPastTheFighterCostsAHitPoint) {
     TestGame g(gameRegistry());
     g.load(enemyScene(enemyAt("monster4Script", R"({"monsterSpeed": 6})", 0, c.startY)));
     g.run(1);  // moves 0.1
-    EXPECT_EQ(g->bb.config.hp, c.hpAfter);
+    EXPECT_EQ(blackboard(*g).config.hp, c.hpAfter);
     EXPECT_EQ(g.find("e") == nullptr, c.gone);
     if (c.gone) {
         g.run(5);
-        EXPECT_EQ(g->bb.config.hp, c.hpAfter) << "an escape costs one hit point, once";
+        EXPECT_EQ(blackboard(*g).config.hp, c.hpAfter) << "an escape costs one hit point, once";
     }
 }
 
@@ -173,13 +174,13 @@ TEST(Moster13Script, KeepsTheStraightTurretsSwitchedOnWhileLow) {
     TestGame g(gameRegistry());
     g.load(enemyScene(enemyAt("moster13Script", R"({"monsterSpeed": 60})", 0, 16.5f)));
     g.run(1);  // 15.5: still above
-    EXPECT_FALSE(g->bb.paotongzhixian.bullettrue);
+    EXPECT_FALSE(blackboard(*g).paotongzhixian.bullettrue);
     g.run(1);  // 14.5
-    EXPECT_TRUE(g->bb.paotongzhixian.bullettrue);
+    EXPECT_TRUE(blackboard(*g).paotongzhixian.bullettrue);
     for (int i = 0; i < 3; ++i) {
-        g->bb.paotongzhixian.bullettrue = false;  // a clear sequence switching it off
+        blackboard(*g).paotongzhixian.bullettrue = false;  // a clear sequence switching it off
         g.run(1);
-        EXPECT_TRUE(g->bb.paotongzhixian.bullettrue) << "set again on its next frame";
+        EXPECT_TRUE(blackboard(*g).paotongzhixian.bullettrue) << "set again on its next frame";
     }
     // it has slowed to 4 u/s
     EXPECT_NEAR(g.find("e")->y(), 14.5f - 3 * 4 * kDt, 1e-4f);

@@ -6,6 +6,7 @@
 #include "enemies/moster15Script.h"
 #include "enemies/staffcube.h"
 #include "enemy_test_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -89,7 +90,7 @@ TEST(EnemyDamage, Moster14DeathEndsItsStageOnce) {
     g.run(1);
     drop(g, "hit1", {0, 0, 0});
     g.run(5);
-    EXPECT_EQ(g->bb.stageconfig.boss5, 1);
+    EXPECT_EQ(blackboard(*g).stageconfig.boss5, 1);
     EXPECT_EQ(g.find("e"), nullptr);
 }
 
@@ -113,7 +114,7 @@ TEST(EnemyDamage, StaffcubeTurnsRedInsteadOfDying) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->get<staffcube>()->hp, -4);
     EXPECT_EQ(e->material.color, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(g->bb.config.hp, 0) << "the staff cube never hurts the fighter";
+    EXPECT_EQ(blackboard(*g).config.hp, 0) << "the staff cube never hurts the fighter";
 }
 
 // Touching the fighter: what it costs the fighter, and whether the hostile thing breaks.
@@ -132,7 +133,7 @@ TEST_P(FighterContact, CostsTheFighterOneHitPoint) {
     g.load(enemyScene(enemyAt(c.cls, c.fields, 0, 0)));
     drop(g, "ram", {0, 0, 0});
     g.run(1);
-    EXPECT_EQ(g->bb.config.hp, c.fighterHp);
+    EXPECT_EQ(blackboard(*g).config.hp, c.fighterHp);
     EXPECT_EQ(g.find("e") == nullptr, c.breaks);
 }
 

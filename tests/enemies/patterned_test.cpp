@@ -10,6 +10,7 @@
 #include "enemies/mosterTest1.h"
 #include "enemies/zabing4.h"
 #include "enemy_test_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -78,7 +79,7 @@ TEST(Weavers, MosterBulltepreSBreaksOnAShield) {
     drop(g, "shield", {0, 0, 0});
     g.run(1);
     EXPECT_EQ(g.find("e"), nullptr);
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
 }
 
 struct BoundCase {
@@ -232,15 +233,15 @@ class Moster14Aim : public ::testing::TestWithParam<AimCase> {};
 TEST_P(Moster14Aim, ClampsThenStepsAlongTheEdge) {
     const AimCase& c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.moster14Script = {c.mbx, c.mby};
+    blackboard(*g).moster14Script = {c.mbx, c.mby};
     g.load(enemyScene(enemyAt("moster14Script",
                               R"({"monsterSpeed": 0, "bullet": "@shot", "bulletpre": )" +
                                   std::to_string(c.bulletpre) + "}",
                               0, 10)));
     g.run(1);
     EXPECT_EQ(spawnCount(g, "shot"), 1);
-    EXPECT_FLOAT_EQ(g->bb.moster14Script.mbx, c.afterX);
-    EXPECT_FLOAT_EQ(g->bb.moster14Script.mby, c.afterY);
+    EXPECT_FLOAT_EQ(blackboard(*g).moster14Script.mbx, c.afterX);
+    EXPECT_FLOAT_EQ(blackboard(*g).moster14Script.mby, c.afterY);
     EXPECT_EQ(g.find("e")->get<moster14Script>()->bulletpre, c.afterPre);
 }
 
@@ -264,7 +265,7 @@ TEST(Moster14Script, AimPointRunsRoundTheBorderCounterClockwise) {
     for (int f = 0; f < 1200; ++f) {
         const int pre = m->bulletpre;
         g.run(1);
-        if (m->bulletpre == 0 && edges.size() == 1 && g->bb.moster14Script.mby == -16.0f)
+        if (m->bulletpre == 0 && edges.size() == 1 && blackboard(*g).moster14Script.mby == -16.0f)
             sawFirstLapRow = true;
         if (m->bulletpre != pre) edges.push_back(m->bulletpre);
         if (m->bulletpre == 3) {
@@ -287,8 +288,8 @@ TEST(MosterTest1, SweepsTheBottomEdgeBackAndForth) {
     std::vector<float> xs;
     for (int f = 0; f < 26; ++f) {
         g.run(1);  // its 0.01 s repeat fires every frame
-        xs.push_back(g->bb.mosterTest1.mbx);
-        EXPECT_FLOAT_EQ(g->bb.mosterTest1.mby, -17.0f);
+        xs.push_back(blackboard(*g).mosterTest1.mbx);
+        EXPECT_FLOAT_EQ(blackboard(*g).mosterTest1.mby, -17.0f);
     }
     // +8 until past 25, then -3 until below -25, then +8 again
     std::vector<float> expected{8, 16, 24, 32};

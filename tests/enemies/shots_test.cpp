@@ -6,6 +6,7 @@
 
 #include "enemies/mbScriptdemo.h"
 #include "enemy_test_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -36,13 +37,13 @@ float storedAngle(Entity& e) {
 TEST_P(AimedHeading, FliesStraightAtWhereItsTargetWas) {
     const HeadingCase& c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.playerScript.x = c.fighter.x;
-    g->bb.playerScript.y = c.fighter.y;
-    g->bb.playerScript_two.x = c.second.x;
-    g->bb.playerScript_two.y = c.second.y;
-    g->bb.config.talvon = c.talvon;
-    g->bb.moster14Script = {c.aim.x, c.aim.y};
-    g->bb.mosterTest1 = {c.aim.x, c.aim.y};
+    blackboard(*g).playerScript.x = c.fighter.x;
+    blackboard(*g).playerScript.y = c.fighter.y;
+    blackboard(*g).playerScript_two.x = c.second.x;
+    blackboard(*g).playerScript_two.y = c.second.y;
+    blackboard(*g).config.talvon = c.talvon;
+    blackboard(*g).moster14Script = {c.aim.x, c.aim.y};
+    blackboard(*g).mosterTest1 = {c.aim.x, c.aim.y};
     g.load(enemyScene(enemyAt(c.cls, "{}", c.shot.x, c.shot.y)));
     Entity* e = g.find("e");
     g.run(1);
@@ -61,8 +62,8 @@ TEST_P(AimedHeading, FliesStraightAtWhereItsTargetWas) {
         EXPECT_EQ(angle, 0.0f);
     }
     // the heading is kept: the fighter moving away does not bend the shot
-    g->bb.playerScript.x = g->bb.playerScript_two.x = 100;
-    g->bb.moster14Script.mbx = g->bb.mosterTest1.mbx = 100;
+    blackboard(*g).playerScript.x = blackboard(*g).playerScript_two.x = 100;
+    blackboard(*g).moster14Script.mbx = blackboard(*g).mosterTest1.mbx = 100;
     const Vec3 before = e->position();
     g.run(1);
     EXPECT_NEAR(e->x() - before.x, step * std::cos(c.heading), 1e-5);
@@ -161,12 +162,12 @@ TEST(AimedShots, EachShotOfAClassUsesItsOwnOrigin) {
     EXPECT_GT(g.find("a")->x(), -5);
     EXPECT_LT(g.find("b")->x(), 5);
     // the class-level origin is that of the shot that stepped last
-    EXPECT_FLOAT_EQ(g->bb.mbScriptdemo.x, 5);
+    EXPECT_FLOAT_EQ(blackboard(*g).mbScriptdemo.x, 5);
 }
 
 TEST(AimedShots, AnUpwardShotLeavesAtTheTop) {
     TestGame g(gameRegistry());
-    g->bb.playerScript.y = 10;
+    blackboard(*g).playerScript.y = 10;
     g.load(enemyScene(enemyAt("mbScriptdemo", "{}", 0, 0)));
     float lastY = 0;
     for (int f = 0; f < 120 && g.find("e"); ++f) {
@@ -203,9 +204,9 @@ class ShotBounds : public ::testing::TestWithParam<ShotBoundCase> {};
 TEST_P(ShotBounds, RemovedOnceOutsideItsBounds) {
     const ShotBoundCase& c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.mbScript.bulletSpeed = 0;
-    g->bb.mbScriptdemo.bulletSpeed = 0;
-    g->bb.mbScriptdemoangle.bulletSpeed = 0;
+    blackboard(*g).mbScript.bulletSpeed = 0;
+    blackboard(*g).mbScriptdemo.bulletSpeed = 0;
+    blackboard(*g).mbScriptdemoangle.bulletSpeed = 0;
     g.load(enemyScene(enemyAt(
         c.cls, std::string(c.cls) == "mbFastScript" ? R"({"bulletSpeed": 0})" : "{}", c.x, c.y)));
     g.run(1);
@@ -256,7 +257,7 @@ TEST_P(ShotsAndShields, OnlyTheFourReactToAShield) {
     drop(g, "hit5", {0, 0, 0});
     g.run(1);
     EXPECT_EQ(g.find("e") == nullptr, c.stopped);
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "enemy_test_support.h"
+#include "game/blackboard.h"
 
 namespace tv::test {
 namespace {
@@ -32,7 +33,7 @@ class TurretRhythm : public ::testing::TestWithParam<RhythmCase> {};
 TEST_P(TurretRhythm, FiresItsPatternWhileSwitchedOn) {
     const RhythmCase& c = GetParam();
     TestGame g(gameRegistry());
-    (g->bb.*c.sw).bullettrue = true;
+    (blackboard(*g).*c.sw).bullettrue = true;
     g.load(turret(c.cls, 0));
     g.run(60 * 8);
     const auto frames = spawnFrames(g, "shot");
@@ -52,7 +53,7 @@ TEST_P(TurretRhythm, FiresAtItsHeightLimitButNotAbove) {
     const RhythmCase& c = GetParam();
     for (float y : {c.limit, std::nextafter(c.limit, 100.0f)}) {
         TestGame g(gameRegistry());
-        (g->bb.*c.sw).bullettrue = true;
+        (blackboard(*g).*c.sw).bullettrue = true;
         g.load(turret(c.cls, y));
         g.run(120);
         EXPECT_EQ(spawnCount(g, "shot") > 0, y == c.limit) << "y " << y;
@@ -104,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Turrets, SwitchOffMidBurstKeepsTheCount) {
     TestGame g(gameRegistry());
-    g->bb.boss1paotong.bullettrue = true;
+    blackboard(*g).boss1paotong.bullettrue = true;
     g.load(turret("boss1paotong", 0));
     g.run(15);  // shots in frames 1 and 13
     ASSERT_EQ(spawnCount(g, "shot"), 2);
-    g->bb.boss1paotong.bullettrue = false;
+    blackboard(*g).boss1paotong.bullettrue = false;
     g.run(300);
     EXPECT_EQ(spawnCount(g, "shot"), 2);
     EXPECT_EQ(g.find("e")->get<boss1paotong>()->num, 2);
-    g->bb.boss1paotong.bullettrue = true;
+    blackboard(*g).boss1paotong.bullettrue = true;
     g.run(60 * 4);
     auto frames = spawnFrames(g, "shot");
     ASSERT_GE(frames.size(), 5u);
@@ -124,7 +125,7 @@ TEST(Turrets, SwitchOffMidBurstKeepsTheCount) {
 
 TEST(Turrets, TwoOfAClassShareTheSwitchButNotTheirTimers) {
     TestGame g(gameRegistry());
-    g->bb.ptS.bullettrue = true;
+    blackboard(*g).ptS.bullettrue = true;
     g.load(enemyScene(enemyAt("ptS", R"({"bullet": "@shot"})", 0, 0, 0, "a") + "," +
                       enemyAt("ptS", R"({"bullet": "@shot", "fireRate": 1})", 5, 0, 0, "b")));
     g.run(60 * 3);
@@ -143,7 +144,7 @@ class OneShotPerFrame : public ::testing::TestWithParam<OncePerFrameCase> {};
 
 TEST_P(OneShotPerFrame, NeverMoreThanOneShotAFrame) {
     TestGame g(gameRegistry());
-    g->bb.bossfpaotong.bullettrue = true;
+    blackboard(*g).bossfpaotong.bullettrue = true;
     g.load(turret("bossfpaotong", 0, std::string(R"("fireRate": )") + GetParam().fireRate));
     g.run(30, GetParam().dt);
     EXPECT_EQ(spawnCount(g, "shot"), 30);
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurningTurret,
 
 TEST(Turrets, TurningTurretShotsLeaveInTheDirectionItFaces) {
     TestGame g(gameRegistry());
-    g->bb.j3bpaotong.bullettrue = true;
+    blackboard(*g).j3bpaotong.bullettrue = true;
     g.load(turret("j3bpaotong", 12));
     g.run(60);
     const auto shots = g.all("shot");
@@ -190,7 +191,7 @@ TEST(Turrets, TurningTurretShotsLeaveInTheDirectionItFaces) {
 
 TEST(Paotongzhixian, KeepsItsLastShotAndHitPointsAtZero) {
     TestGame g(gameRegistry());
-    g->bb.paotongzhixian.bullettrue = true;
+    blackboard(*g).paotongzhixian.bullettrue = true;
     g.load(turret("paotongzhixian", 0, R"("hp": 7)"));
     g.run(70);
     auto* t = g.find("e")->get<paotongzhixian>();
@@ -202,7 +203,7 @@ TEST(Paotongzhixian, KeepsItsLastShotAndHitPointsAtZero) {
 
 TEST(Paolp, FiresEveryTwoSecondsWithoutAnySwitch) {
     TestGame g(gameRegistry());
-    g->bb.paolp.monsterSpeed = 0;
+    blackboard(*g).paolp.monsterSpeed = 0;
     g.load(enemyScene(enemyAt("paolp", R"({"bullet": "@shot"})", 0, 17.7f) + "," +
                       enemyAt("paolp", R"({"bullet": "@shot"})", 0, 17.8f, 0, "high")));
     g.run(60 * 7);
@@ -214,11 +215,11 @@ TEST(Paolp, FiresEveryTwoSecondsWithoutAnySwitch) {
 
 TEST(Paolp, RidesTheSharedSpeed) {
     TestGame g(gameRegistry());
-    g->bb.paolp.monsterSpeed = 3;
+    blackboard(*g).paolp.monsterSpeed = 3;
     g.load(enemyScene(enemyAt("paolp", R"({"bullet": "@shot", "baozha": "@boom"})", 0, 10)));
     g.run(60);
     EXPECT_NEAR(g.find("e")->y(), 7, 1e-4f);
-    g->bb.paolp.monsterSpeed = 10;
+    blackboard(*g).paolp.monsterSpeed = 10;
     g.run(60);
     EXPECT_NEAR(g.find("e")->y(), -3, 1e-4f);
     g.run(60 * 2);
@@ -232,7 +233,7 @@ TEST(Paolp35, CrossingItsScreenHeightTakesBothSpeeds) {
         enemyScene(enemyAt("paolp35", R"({"baozha": "@boom", "screen": 10, "dis": 0})", 0, 10.1f)));
     g.run(1);
     EXPECT_NEAR(g.find("e")->y(), 10.1f - 10 * kDt - 35 * kDt, 1e-4f);
-    g->bb.paolp35.outSpeed = 35;  // no effect below the screen height
+    blackboard(*g).paolp35.outSpeed = 35;  // no effect below the screen height
     g.run(10);
     EXPECT_NEAR(g.find("e")->y(), 10.1f - 10 * kDt - 11 * 35 * kDt, 1e-3f);
     g.run(10);

@@ -256,5 +256,38 @@ TEST(ContactFinder, NonFiniteAndFarOutVolumes) {
     EXPECT_TRUE(found.empty());
 }
 
+// Frame after frame, only pairs that begin touching are reported, as (lower id, higher id) in the
+// order of those ids, whatever order the volumes come in; a new scene starts with none touching.
+TEST(ContactTracker, ReportsOnlyPairsThatBeginTouching) {
+    ContactTracker t;
+    // three volumes whose owners were created in the order 30, 10, 20
+    const std::vector<std::uint32_t> ids = {30, 10, 20};
+    auto at = [](float a, float b, float c) {
+        return std::vector<Volume>{circle(a, 0, 1), circle(b, 0, 1), circle(c, 0, 1)};
+    };
+    struct Step {
+        const char* what;
+        std::vector<Volume> volumes;
+        bool clearFirst;
+        Pairs fresh;  // indices into the volumes
+    };
+    const Step steps[] = {
+        {"apart", at(0, 10, 20), false, {}},
+        {"all three meet: by ids 10-20, 10-30, 20-30",
+         at(0, 0.5f, 1),
+         false,
+         {{1, 2}, {1, 0}, {2, 0}}},
+        {"still touching: nothing new", at(0, 0.5f, 1), false, {}},
+        {"30 leaves", at(9, 0.5f, 1), false, {}},
+        {"30 is back", at(0, 0.5f, 1), false, {{1, 0}, {2, 0}}},
+        {"a new scene: touching pairs begin again", at(0, 0.5f, 1), true, {{1, 2}, {1, 0}, {2, 0}}},
+    };
+    for (const Step& s : steps) {
+        if (s.clearFirst) t.clear();
+        const auto& got = t.update(s.volumes, ids);
+        EXPECT_EQ(Pairs(got.begin(), got.end()), s.fresh) << s.what;
+    }
+}
+
 }  // namespace
 }  // namespace tv

@@ -192,14 +192,14 @@ TEST_F(FrameTest, MessagesReachEveryBehaviourOfTheEntity) {
     EXPECT_THAT(probeLog(), ElementsAre("p1:msg:fadeOut"));
 }
 
-TEST_F(FrameTest, SceneLoadAtTheEndOfTheFrameKeepsTheBlackboard) {
+TEST_F(FrameTest, SceneLoadAtTheEndOfTheFrameKeepsTheSharedState) {
     BuildList builds;
     builds.dir = TALVON_TEST_FIXTURES;
     builds.files = {"two_probes.json"};
     TestGame t(probeRegistry(), builds);
     t.load(
         R"({"entities": [{"name": "x", "behaviours": {"Probe": {"label": "x"}, "Loader": {"at": 2, "scene": 0}}}]})");
-    t->bb.config.playerScore = 1234;
+    probeState(*t).score = 1234;
     probeLog().clear();
     t.run(2);
     // the load comes at the end of frame 2's logic phases: x still updates in frame 2, and the
@@ -207,7 +207,7 @@ TEST_F(FrameTest, SceneLoadAtTheEndOfTheFrameKeepsTheBlackboard) {
     EXPECT_THAT(probeLog(),
                 ElementsAre("x:start", "x:update1", "x:gui", "x:update2", "p:awake", "q:awake"));
     EXPECT_EQ(t->scene().buildNumber(), 0);
-    EXPECT_EQ(t->bb.config.playerScore, 1234);
+    EXPECT_EQ(probeState(*t).score, 1234);
     EXPECT_NEAR(t->clock.sceneTime(), 0, 1e-12);
     t.run(1);
     EXPECT_NEAR(t->clock.sceneTime(), 1.0 / 60, 1e-7);

@@ -11,6 +11,15 @@
 
 namespace tv::test {
 
+// The probes' shared values, as a game keeps its own: "probe.score" and "probe.speed".
+struct ProbeState final : GameState {
+    int score = 0;
+    float speed = 1;
+    std::span<const StateField> fields() const override;
+    void* valueAt(std::size_t index) override;
+};
+inline ProbeState& probeState(Game& g) { return static_cast<ProbeState&>(g.state()); }
+
 // What the probes saw, in order; each test clears it.
 std::vector<std::string>& probeLog();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -41,19 +42,19 @@ int loseFighter(TestGame& g) {
     Entity* f = fighter(g);
     EXPECT_NE(f, nullptr);
     const Vec3 where = f ? f->position() : Vec3{};
-    const int deadBefore = g->bb.config.dead;
-    g->bb.config.hp -= 1;
+    const int deadBefore = blackboard(*g).config.dead;
+    blackboard(*g).config.hp -= 1;
     g.run(1);
     EXPECT_EQ(fighter(g), nullptr);
-    EXPECT_TRUE(g->bb.config.playerApp);
-    EXPECT_EQ(g->bb.config.dead, deadBefore + 1);
+    EXPECT_TRUE(blackboard(*g).config.playerApp);
+    EXPECT_EQ(blackboard(*g).config.dead, deadBefore + 1);
     Entity* boom = g.find("boom");
     EXPECT_NE(boom, nullptr);
     if (boom) {
         EXPECT_EQ(boom->position(), where);
     }
     if (boom) g->scene().requestRemove(*boom);  // so the next loss finds its own
-    EXPECT_EQ(g->bb.playerScript.Timer, wholeSeconds(*g))
+    EXPECT_EQ(blackboard(*g).playerScript.Timer, wholeSeconds(*g))
         << "the fighter publishes the second of its loss";
     return wholeSeconds(*g);
 }
@@ -62,7 +63,7 @@ TEST(Config, ThreeLossesRespawnAndTheFourthFadesAndEndsTheRun) {
     TestGame g(gameRegistry(), flowBuilds());
     g.load(kStage);
     g.run(kPastSuperMode);
-    ASSERT_FALSE(g->bb.config.supermode);
+    ASSERT_FALSE(blackboard(*g).config.supermode);
     for (int loss = 1; loss <= 3; ++loss) {
         SCOPED_TRACE("loss " + std::to_string(loss));
         const int second = loseFighter(g);
@@ -79,10 +80,10 @@ TEST(Config, ThreeLossesRespawnAndTheFourthFadesAndEndsTheRun) {
         EXPECT_LE(g->clock.time() - lostAt, 2.0);
         EXPECT_EQ(ship->position(), (Vec3{0, -16, 0}));
         EXPECT_EQ(ship->rotation(), Quat::identity());
-        EXPECT_EQ(g->bb.config.playerNum, 3 - loss);
-        EXPECT_TRUE(g->bb.config.supermode);
-        EXPECT_EQ(g->bb.config.hp, 0);
-        EXPECT_FALSE(g->bb.config.playerApp);
+        EXPECT_EQ(blackboard(*g).config.playerNum, 3 - loss);
+        EXPECT_TRUE(blackboard(*g).config.supermode);
+        EXPECT_EQ(blackboard(*g).config.hp, 0);
+        EXPECT_FALSE(blackboard(*g).config.playerApp);
         g.run(kPastSuperMode);
     }
 
@@ -106,15 +107,15 @@ TEST(Config, ThreeLossesRespawnAndTheFourthFadesAndEndsTheRun) {
     EXPECT_EQ(wholeSeconds(*g), second + 4);
     EXPECT_GT(g->clock.time() - lostAt, 3.0);
     EXPECT_LE(g->clock.time() - lostAt, 4.0);
-    EXPECT_FALSE(g->bb.config.playerApp);
-    EXPECT_EQ(g->bb.config.playerNum, 0);
-    EXPECT_EQ(g->bb.config.dead, 4);
+    EXPECT_FALSE(blackboard(*g).config.playerApp);
+    EXPECT_EQ(blackboard(*g).config.playerNum, 0);
+    EXPECT_EQ(blackboard(*g).config.dead, 4);
 }
 
 TEST(Config, RespawnWithoutACameraStillEndsTheRun) {
     TestGame g(gameRegistry(), flowBuilds());
     g.load(stageScene(false));
-    g->bb.config.playerNum = 0;
+    blackboard(*g).config.playerNum = 0;
     g.run(kPastSuperMode);
     loseFighter(g);
     g.run(4 * 60);
@@ -131,9 +132,9 @@ class AutomaticSuperContinue : public ::testing::TestWithParam<SuperContinueCase
 TEST_P(AutomaticSuperContinue, ReloadsTheContinueSceneWithMoreLivesAndNoScore) {
     const SuperContinueCase c = GetParam();
     TestGame g(gameRegistry(), flowBuilds());
-    g->bb.config.superctn = c.superctn;
+    blackboard(*g).config.superctn = c.superctn;
     g.load(kStage);
-    Blackboard& bb = g->bb;
+    Blackboard& bb = blackboard(*g);
     bb.config.playerNum = 0;  // the last fighter
     bb.config.playerScore = 500;
     bb.stageconfig.boss11 = 2;
@@ -180,12 +181,12 @@ class ConfigCreation : public ::testing::TestWithParam<CreationCase> {};
 TEST_P(ConfigCreation, SetsTheContinueSceneAndTheLivesOfASuperContinue) {
     const CreationCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.superctn = c.superctn;
-    g->bb.config.playerNum = c.livesBefore;
+    blackboard(*g).config.superctn = c.superctn;
+    blackboard(*g).config.playerNum = c.livesBefore;
     g.load(R"({"entities": [{"name": "rules", "behaviours": {"config": {"ctnum": 7}}}]})");
-    EXPECT_EQ(g->bb.config.ctnu, 7);
-    EXPECT_EQ(g->bb.config.playerNum, c.livesAfter);
-    EXPECT_EQ(g->bb.config.superctn, c.superctn);
+    EXPECT_EQ(blackboard(*g).config.ctnu, 7);
+    EXPECT_EQ(blackboard(*g).config.playerNum, c.livesAfter);
+    EXPECT_EQ(blackboard(*g).config.superctn, c.superctn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigCreation,
@@ -208,11 +209,12 @@ TEST_P(BestScore, FollowsTheScoreAndIsStoredInTheSameFrame) {
     SettingMap stored;
     if (c.stored) stored["HighS"] = c.storedBest;
     TestGame g(gameRegistry(), {}, stored);
-    g->bb.config.HighS = 777;  // a value from an earlier stage is replaced by the stored one
+    blackboard(*g).config.HighS =
+        777;  // a value from an earlier stage is replaced by the stored one
     g.load(R"({"entities": [{"name": "rules", "behaviours": {"config": {}}}]})");
-    g->bb.config.playerScore = c.score;
+    blackboard(*g).config.playerScore = c.score;
     g.run(1);
-    EXPECT_EQ(g->bb.config.HighS, c.bestAfter);
+    EXPECT_EQ(blackboard(*g).config.HighS, c.bestAfter);
     EXPECT_EQ(g->settings.hasKey("HighS"), c.keyAfter);
     if (c.keyAfter) {
         EXPECT_EQ(g->settings.getInt("HighS"), c.bestAfter);
@@ -230,22 +232,22 @@ TEST(Config, BestScoreIsRewrittenInEveryFrameTheScoreRises) {
     TestGame g(gameRegistry());
     g.load(R"({"entities": [{"name": "rules", "behaviours": {"config": {}}}]})");
     for (int score : {10, 45, 45, 80}) {
-        g->bb.config.playerScore = score;
+        blackboard(*g).config.playerScore = score;
         g.run(1);
         EXPECT_EQ(g->settings.getInt("HighS"), score);
-        EXPECT_EQ(g->bb.config.HighS, score);
+        EXPECT_EQ(blackboard(*g).config.HighS, score);
     }
 }
 
 TEST(Config, TheStageRunsAtTheGameSpeedAndPublishesWholeSeconds) {
     TestGame g(gameRegistry());
-    g->bb.config.gameSpeed = 1.5f;
+    blackboard(*g).config.gameSpeed = 1.5f;
     g.load(R"({"entities": [{"name": "rules", "behaviours": {"config": {}}}]})");
     g.run(1);
     EXPECT_FLOAT_EQ(g->clock.timeScale, 1.5f);
     g.run(59);  // 1/60 s at normal speed, then 59 frames of 1/40 s
-    EXPECT_EQ(g->bb.config.Timeload, 1);
-    EXPECT_EQ(g->bb.config.Timeload, wholeSeconds(*g));
+    EXPECT_EQ(blackboard(*g).config.Timeload, 1);
+    EXPECT_EQ(blackboard(*g).config.Timeload, wholeSeconds(*g));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -67,7 +68,7 @@ TEST_P(ClearSequence, SavesFadesResetsAndLoadsThreeSecondsAfterTheMatch) {
     const ClearCase c = GetParam();
     TestGame g(gameRegistry(), flowBuilds(), {{"stage", 99}});
     loadStage(g);
-    Blackboard& bb = g->bb;
+    Blackboard& bb = blackboard(*g);
     g.run(10);
     dirty(bb);
     bb.stageconfig.*c.counter = c.trigger;
@@ -119,7 +120,7 @@ TEST(Stageconfig, CounterRisingOverTimeClearsThreeSecondsAfterItReachesTheTrigge
     loadStage(g);
     for (int hits = 1; hits <= 3; ++hits) {
         g.run(30);
-        g->bb.stageconfig.boss11 = hits;
+        blackboard(*g).stageconfig.boss11 = hits;
     }
     g.run(1);
     const std::uint64_t matched = g->frameNumber();
@@ -141,12 +142,12 @@ TEST_P(CounterPastItsTrigger, NeverClearsTheStage) {
     const MissCase c = GetParam();
     TestGame g(gameRegistry(), flowBuilds());
     loadStage(g);
-    g->bb.stageconfig.*c.counter = c.value;
+    blackboard(*g).stageconfig.*c.counter = c.value;
     g.run(400);
     EXPECT_EQ(g->scene().buildNumber(), 3);
     EXPECT_FALSE(g->settings.hasKey("stage"));
     EXPECT_TRUE(g.find("cam")->audio.isPlaying());
-    EXPECT_EQ(g->bb.stageconfig.*c.counter, c.value);
+    EXPECT_EQ(blackboard(*g).stageconfig.*c.counter, c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CounterPastItsTrigger,
@@ -170,18 +171,18 @@ TEST_P(Supermodereturn, AStageClearEndsASuperContinueBeforeTheNextSceneLoads) {
     const ReturnCase c = GetParam();
     TestGame g(gameRegistry(), flowBuilds());
     loadStage(g);
-    g->bb.config.superctn = c.superctn;
-    g->bb.config.playerNum = c.lives;
-    g->bb.stageconfig.boss22 = 1;
+    blackboard(*g).config.superctn = c.superctn;
+    blackboard(*g).config.playerNum = c.lives;
+    blackboard(*g).stageconfig.boss22 = 1;
     g.run(180);
     EXPECT_EQ(g->scene().buildNumber(), 3);
-    EXPECT_EQ(g->bb.config.superctn, c.superctn) << "nothing changes before step 3";
+    EXPECT_EQ(blackboard(*g).config.superctn, c.superctn) << "nothing changes before step 3";
     g.run(1);
     ASSERT_EQ(g->scene().buildNumber(), 9);
     // the new stage's config was created with these values: 3 lives, not 30 or 999
-    EXPECT_EQ(g->bb.config.superctn, c.superctnAfter);
-    EXPECT_EQ(g->bb.config.playerNum, c.livesAfter);
-    EXPECT_EQ(g->bb.stageconfig.return3, c.return3);
+    EXPECT_EQ(blackboard(*g).config.superctn, c.superctnAfter);
+    EXPECT_EQ(blackboard(*g).config.playerNum, c.livesAfter);
+    EXPECT_EQ(blackboard(*g).stageconfig.return3, c.return3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Supermodereturn,
@@ -194,16 +195,16 @@ TEST(Stageconfig, TheStaffRollRaisesTheGameSpeedEachCycle) {
     loadStage(g);
     for (float expected : {1.5f, 2.0f}) {
         SCOPED_TRACE(expected);
-        g->bb.stageconfig.boss54 = 1;
+        blackboard(*g).stageconfig.boss54 = 1;
         g.run(1);
         const double matchedAt = g->clock.time();
         const std::size_t loadsBefore = sceneLoads(*g).size();
-        g->bb.stageconfig.boss54 = 2;  // the staff roll keeps counting past the trigger
+        blackboard(*g).stageconfig.boss54 = 2;  // the staff roll keeps counting past the trigger
         for (int i = 0; i < 400 && sceneLoads(*g).size() == loadsBefore; ++i) g.run(1);
         ASSERT_EQ(g->scene().buildNumber(), 4);
         EXPECT_GE(g->clock.time() - matchedAt, 3.0);
         EXPECT_LT(g->clock.time() - matchedAt, 3.0 + g->clock.dt());
-        EXPECT_FLOAT_EQ(g->bb.config.gameSpeed, expected);
+        EXPECT_FLOAT_EQ(blackboard(*g).config.gameSpeed, expected);
         EXPECT_FLOAT_EQ(g->settings.getFloat("gameSpeed"), expected);
         EXPECT_EQ(g->settings.getInt("stage"), 12);
         g.run(1);  // the new stage's config applies the speed before its first frame
@@ -214,15 +215,15 @@ TEST(Stageconfig, TheStaffRollRaisesTheGameSpeedEachCycle) {
 TEST(Stageconfig, TheFinalBossLeavesTheStoredStageOfTheStageBefore) {
     TestGame g(gameRegistry(), flowBuilds());
     loadStage(g);
-    g->bb.stageconfig.boss52 = 1;
+    blackboard(*g).stageconfig.boss52 = 1;
     g.run(181);
     ASSERT_EQ(g->scene().buildNumber(), 19);
     EXPECT_EQ(g->settings.getInt("stage"), 11);
-    g->bb.stageconfig.boss53 = 1;
+    blackboard(*g).stageconfig.boss53 = 1;
     g.run(181);
     EXPECT_EQ(sceneLoads(*g).back().second, 362u);
     EXPECT_EQ(g->settings.getInt("stage"), 11);
-    EXPECT_EQ(g->bb.stageconfig.boss53, 0);
+    EXPECT_EQ(blackboard(*g).stageconfig.boss53, 0);
 }
 
 }  // namespace

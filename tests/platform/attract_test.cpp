@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -48,7 +49,7 @@ TEST_F(Attract, StartsAfterTheIdleTimeAndPlaysTheStageWithoutTouchingTheTitleOrT
     run(a, 0.6);
     ASSERT_TRUE(a.active());
     ASSERT_EQ(a.game()->scene().buildNumber(), 4);
-    EXPECT_EQ(a.game()->bb.config.HighS, 777);  // the HUD shows the player's own best
+    EXPECT_EQ(blackboard(*a.game()).config.HighS, 777);  // the HUD shows the player's own best
     run(a, 0.1);
     const auto& shown = a.game()->gui.elements();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const GuiElement& e) {
@@ -58,7 +59,7 @@ TEST_F(Attract, StartsAfterTheIdleTimeAndPlaysTheStageWithoutTouchingTheTitleOrT
     const std::uint64_t titleFrame = real->frameNumber();
     run(a, 60);
     ASSERT_TRUE(a.active());
-    EXPECT_GT(a.game()->bb.config.playerScore, 0)
+    EXPECT_GT(blackboard(*a.game()).config.playerScore, 0)
         << "the autopilot should score in a minute of stage 1";
     EXPECT_EQ(real->frameNumber(), titleFrame);
     EXPECT_EQ(real->scene().buildNumber(), 2);

@@ -6,6 +6,7 @@
 
 #include "../engine/test_support.h"
 #include "../game/flow_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -59,7 +60,7 @@ class Steering : public ::testing::TestWithParam<SteerCase> {};
 TEST_P(Steering, MovesUnderTheAxesAndStaysInTheFighterArea) {
     const SteerCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.playerSpeed = c.playerSpeed;
+    blackboard(*g).config.playerSpeed = c.playerSpeed;
     g.load(formScene(c.form, c.start.x, c.start.y));
     Entity* f = g.find("f");
     g->input.horizontal = c.horizontal;
@@ -72,7 +73,7 @@ TEST_P(Steering, MovesUnderTheAxesAndStaysInTheFighterArea) {
     const std::string form = c.form;
     if (form == "playerScript" || form == "playerScript_two") {
         const BbPlayerScript& pub =
-            form == "playerScript" ? g->bb.playerScript : g->bb.playerScript_two;
+            form == "playerScript" ? blackboard(*g).playerScript : blackboard(*g).playerScript_two;
         EXPECT_FLOAT_EQ(pub.x, c.start.x) << "the position published is the one before the move";
         EXPECT_FLOAT_EQ(pub.y, c.start.y);
     }
@@ -122,8 +123,8 @@ class Drag : public ::testing::TestWithParam<DragCase> {};
 TEST_P(Drag, FollowsAMovingFirstTouchWhenAllowed) {
     const DragCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.playerScript.cancontrol = c.standardGate;
-    g->bb.playerScript_two.cancontrol = c.wingmanGate;
+    blackboard(*g).playerScript.cancontrol = c.standardGate;
+    blackboard(*g).playerScript_two.cancontrol = c.wingmanGate;
     g.load(formScene(c.form, 0, 0));
     Entity* f = g.find("f");
     if (Behaviour* b = f->find(c.form);
@@ -254,7 +255,7 @@ class Talvonsystem : public ::testing::TestWithParam<WingmanRuleCase> {};
 TEST_P(Talvonsystem, ANewStandardFighterTakesTheRememberedWingmanFormInPlace) {
     const WingmanRuleCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.talvon = c.talvon;
+    blackboard(*g).config.talvon = c.talvon;
     g.load(formScene("playerScript", 5, -3, 30));
     const std::string becomes = c.becomes;
     if (becomes.empty()) {
@@ -290,7 +291,7 @@ class TalvonsystemSceneErrors : public ::testing::TestWithParam<BadWingmanCase> 
 TEST_P(TalvonsystemSceneErrors, AreReportedAndTheStandardFormKeepsFlying) {
     const BadWingmanCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.talvon = 1;
+    blackboard(*g).config.talvon = 1;
     g.load(std::string(R"({"templates": [)") + kTemplates + R"(], "entities": [
       {"name": "f", "tag": "player", "behaviours": {"playerScript": )" +
            c.fields + "}}]}");
@@ -326,14 +327,14 @@ TEST_P(SuperMode, ForgivesHitsForThreeSecondsFromTheFirstFrame) {
     TestGame g(gameRegistry());
     g.load(formScene("playerScript", 1, 1));
     g.run(c.hitFrame - 1);
-    g->bb.config.hp -= 1;  // as an enemy contact would
+    blackboard(*g).config.hp -= 1;  // as an enemy contact would
     g.run(1);
     EXPECT_EQ(g.find("f") == nullptr, c.destroyed);
-    EXPECT_EQ(g->bb.config.dead, c.destroyed ? 1 : 0);
-    EXPECT_EQ(g->bb.config.playerApp, c.destroyed);
+    EXPECT_EQ(blackboard(*g).config.dead, c.destroyed ? 1 : 0);
+    EXPECT_EQ(blackboard(*g).config.playerApp, c.destroyed);
     // the fighter leaves the counter negative, but once super mode is over the delayed steps of
     // the same frame (its removal comes after them) still clear it
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
     EXPECT_EQ(g.find("boom") != nullptr, c.destroyed);
 }
 
@@ -352,9 +353,9 @@ TEST(PlayerScript, SuperModeEndsWithOneFlashAndAWhiteFighter) {
     Entity* f = g.find("f");
     EXPECT_EQ(f->material.color, (Color{1, 0.4f, 0.3f, 0.6f}))
         << "the template's look during super mode";
-    EXPECT_TRUE(g->bb.config.supermode);
+    EXPECT_TRUE(blackboard(*g).config.supermode);
     g.run(1);
-    EXPECT_FALSE(g->bb.config.supermode);
+    EXPECT_FALSE(blackboard(*g).config.supermode);
     EXPECT_EQ(f->material.color, (Color{1, 1, 1, 0.6f}));
     ASSERT_EQ(spawnsOf(*g, "flash"), 1);
     g.run(300);
@@ -364,23 +365,23 @@ TEST(PlayerScript, SuperModeEndsWithOneFlashAndAWhiteFighter) {
 
 TEST(PlayerScript, PlacedOutsideSuperModeItHasNoProtectionAndTurnsWhiteAtOnce) {
     TestGame g(gameRegistry());
-    g->bb.config.supermode = false;
+    blackboard(*g).config.supermode = false;
     g.load(formScene("playerScript", 1, 1, 0, "[1, 0.4, 0.3, 0.6]"));
     g.run(1);
     EXPECT_EQ(g.find("f")->material.color, (Color{1, 1, 1, 0.6f}));
-    g->bb.config.hp = -1;
+    blackboard(*g).config.hp = -1;
     g.run(1);
     EXPECT_EQ(g.find("f"), nullptr);
-    EXPECT_EQ(g->bb.config.dead, 1);
+    EXPECT_EQ(blackboard(*g).config.dead, 1);
 }
 
 TEST(PlayerScriptTwo, AHitOutsideSuperModeCostsTheWingmanNotALife) {
     TestGame g(gameRegistry());
-    g->bb.config.talvon = 2;
-    g->bb.config.supermode = false;
+    blackboard(*g).config.talvon = 2;
+    blackboard(*g).config.supermode = false;
     g.load(formScene("playerScript_two", 4, 5, 15));
     g.run(1);
-    g->bb.config.hp = -1;
+    blackboard(*g).config.hp = -1;
     g.run(1);
     EXPECT_EQ(g.find("f"), nullptr);
     Entity* ship = g.find("ship");
@@ -388,15 +389,16 @@ TEST(PlayerScriptTwo, AHitOutsideSuperModeCostsTheWingmanNotALife) {
     EXPECT_NEAR(ship->x(), 4, 1e-5);
     EXPECT_NEAR(ship->y(), 5, 1e-5);
     EXPECT_NEAR(ship->rotation().zDegrees(), 15, 1e-3);
-    EXPECT_EQ(g->bb.config.talvon, 0);
-    EXPECT_TRUE(g->bb.config.supermode);
-    EXPECT_EQ(g->bb.config.dead, 0);
-    EXPECT_EQ(g->bb.config.playerNum, 3);
-    EXPECT_FALSE(g->bb.config.playerApp);
+    EXPECT_EQ(blackboard(*g).config.talvon, 0);
+    EXPECT_TRUE(blackboard(*g).config.supermode);
+    EXPECT_EQ(blackboard(*g).config.dead, 0);
+    EXPECT_EQ(blackboard(*g).config.playerNum, 3);
+    EXPECT_FALSE(blackboard(*g).config.playerApp);
     EXPECT_EQ(g.find("boom"), nullptr);
-    EXPECT_EQ(g->bb.config.hp, -1) << "the new standard form forgives it in its first frame";
+    EXPECT_EQ(blackboard(*g).config.hp, -1)
+        << "the new standard form forgives it in its first frame";
     g.run(1);
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
     EXPECT_EQ(g.find("ship"), ship);
     EXPECT_EQ(g.find("wing2"), nullptr) << "talvon is 0 again, so it stays the standard form";
 }
@@ -405,12 +407,12 @@ TEST(PlayerScriptTwo, InSuperModeAHitIsForgiven) {
     TestGame g(gameRegistry());
     g.load(formScene("playerScript_two", 0, 0));
     g.run(60);
-    g->bb.config.hp = -1;
+    blackboard(*g).config.hp = -1;
     g.run(1);
     EXPECT_NE(g.find("f"), nullptr);
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
     g.run(130);
-    EXPECT_FALSE(g->bb.config.supermode);
+    EXPECT_FALSE(blackboard(*g).config.supermode);
     EXPECT_EQ(spawnsOf(*g, "flash"), 1) << "the wingman spawns its own one-frame form";
 }
 
@@ -426,8 +428,8 @@ class Playernone : public ::testing::TestWithParam<OneFrameCase> {};
 TEST_P(Playernone, LivesOneFrameAndExplodesOnAHitOutsideSuperMode) {
     const OneFrameCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.supermode = c.supermode;
-    g->bb.config.hp = c.hp;
+    blackboard(*g).config.supermode = c.supermode;
+    blackboard(*g).config.hp = c.hp;
     g.load(formScene("playernone", 2, 3));
     g.run(1);
     EXPECT_EQ(g.all("f").size(), 0u);
@@ -437,9 +439,9 @@ TEST_P(Playernone, LivesOneFrameAndExplodesOnAHitOutsideSuperMode) {
         EXPECT_NEAR(boom->x(), 2, 1e-5);
         EXPECT_NEAR(boom->y(), 3, 1e-5);
     }
-    EXPECT_EQ(g->bb.config.playerApp, c.explodes);
-    EXPECT_EQ(g->bb.config.dead, 0);
-    EXPECT_EQ(g->bb.config.hp, c.hp) << "the one-frame form forgives nothing";
+    EXPECT_EQ(blackboard(*g).config.playerApp, c.explodes);
+    EXPECT_EQ(blackboard(*g).config.dead, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, c.hp) << "the one-frame form forgives nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Playernone,
@@ -455,7 +457,7 @@ TEST(PlayersuperScript, TheZKeySetsTheSharedSpeedForGood) {
     g->input.keysDown = {"z"};
     g->input.keysHeld = {"z"};
     g.run(1);
-    EXPECT_EQ(g->bb.config.playerSpeed, 10);
+    EXPECT_EQ(blackboard(*g).config.playerSpeed, 10);
     g->input.keysDown.clear();
     g->input.horizontal = 1;
     g.run(1);
@@ -464,14 +466,14 @@ TEST(PlayersuperScript, TheZKeySetsTheSharedSpeedForGood) {
     g->input.keysHeld.clear();
     g->input.keysUp = {"z"};
     g.run(1);
-    EXPECT_EQ(g->bb.config.playerSpeed, 20);
+    EXPECT_EQ(blackboard(*g).config.playerSpeed, 20);
     g->input.keysUp.clear();
 
     // the speed outlives the keyboard form: a standard fighter in a later scene steers at 20
     g.load(formScene("playerScript", 0, 0));
     g->input.horizontal = 1;
     g.run(1);
-    EXPECT_EQ(g->bb.config.playerSpeed, 20);
+    EXPECT_EQ(blackboard(*g).config.playerSpeed, 20);
     EXPECT_NEAR(g.find("f")->x(), 20 / 60.0f, 1e-5);
 }
 
@@ -484,24 +486,24 @@ class KeyboardReturn : public ::testing::TestWithParam<ReturnCase> {};
 TEST_P(KeyboardReturn, BackToTheStandardFormAfterFiveWholeSecondsWithoutOne) {
     const ReturnCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.playerScript.Timer = c.timer;
+    blackboard(*g).playerScript.Timer = c.timer;
     g.load(formScene("playersuperScript", 0, 0, 0, "[1, 1, 1, 1]",
                      R"({"name": "rules", "behaviours": {"config": {"player": "@ship"}}},)"));
-    g->bb.config.hp = -2;
-    g->bb.config.playerSpeed = 1;  // slow enough never to reach a bound
+    blackboard(*g).config.hp = -2;
+    blackboard(*g).config.playerSpeed = 1;  // slow enough never to reach a bound
     g->input.horizontal = 1;
     float before = 0;
     while (!g.find("ship") && g->clock.time() < 15) {
         before = g.find("f")->x();
         g.run(1);
         if (!g.find("ship")) {
-            EXPECT_EQ(g->bb.config.hp, -2) << "hits only lower the counter";
+            EXPECT_EQ(blackboard(*g).config.hp, -2) << "hits only lower the counter";
         }
     }
     Entity* ship = g.find("ship");
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(wholeSeconds(*g), c.timer + 5) << "the first frame five whole seconds on";
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
     EXPECT_EQ(g.all("f").size(), 0u);
     EXPECT_NEAR(ship->x(), before + 1 / 60.0f, 1e-5)
         << "spawned where the keyboard form is after it moved";

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "../engine/test_support.h"
+#include "game/behaviour.h"
 #include "game/register.h"
 
 namespace tv::test {
 namespace {
 
 // Records the shared form state as a newly spawned fighter form sees it in its creation step.
-class SeenAtCreation final : public BehaviourOf<SeenAtCreation> {
+class SeenAtCreation final : public GameBehaviourOf<SeenAtCreation> {
 public:
     int talvon = -1;
     bool supermode = false;
@@ -55,8 +56,8 @@ class PickupMovement : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(PickupMovement, SlowAboveTheLineFastBelowAndGoneAtDis) {
     const MoveCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.talvon.outSpeed = c.outSpeedTalvon;
-    outSpeedOf(g->bb, c.cls).outSpeed = c.outSpeedOwn;
+    blackboard(*g).talvon.outSpeed = c.outSpeedTalvon;
+    outSpeedOf(blackboard(*g), c.cls).outSpeed = c.outSpeedOwn;
     g.load(std::string(R"({"entities": [{"name": "p", "behaviours": {")") + c.cls +
            R"(": {"screen": )" + std::to_string(c.screen) + R"(, "dis": )" + std::to_string(c.dis) +
            R"(, "monsterSpeed": )" + std::to_string(c.monsterSpeed) + "}}}]}");
@@ -112,16 +113,16 @@ TEST_P(PickupContact, SwapsTheFighterForTheFormInTheListedOrder) {
          "behaviours": {")") +
         c.cls +
         R"(": {"screen": -100, "dis": -100, "monsterSpeed": 0, "player_talvon": "@form"}}}]})");
-    g->bb.config.talvon = c.talvonBefore;  // after the fighter's own creation step
-    g->bb.config.supermode = false;
+    blackboard(*g).config.talvon = c.talvonBefore;  // after the fighter's own creation step
+    blackboard(*g).config.supermode = false;
     g.run(1);
     Entity* form = g.find("form");
     ASSERT_NE(form, nullptr);
     const SeenAtCreation* seen = form->get<SeenAtCreation>();
     EXPECT_EQ(seen->talvon, c.seenTalvon);
     EXPECT_EQ(seen->supermode, c.seenSupermode);
-    EXPECT_EQ(g->bb.config.talvon, c.talvonAfter);
-    EXPECT_EQ(g->bb.config.supermode, c.supermodeAfter);
+    EXPECT_EQ(blackboard(*g).config.talvon, c.talvonAfter);
+    EXPECT_EQ(blackboard(*g).config.supermode, c.supermodeAfter);
     EXPECT_NEAR(form->x(), 0.5f, 1e-5) << "spawned where the pickup is";
     EXPECT_NEAR(form->y(), 0.5f, 1e-5);
     EXPECT_NEAR(form->rotation().zDegrees(), 20, 1e-3);
@@ -129,9 +130,9 @@ TEST_P(PickupContact, SwapsTheFighterForTheFormInTheListedOrder) {
     EXPECT_EQ(g.find("fighter"), nullptr);
     // no life is lost
     EXPECT_EQ(g.find("boom"), nullptr);
-    EXPECT_EQ(g->bb.config.dead, 0);
-    EXPECT_EQ(g->bb.config.playerNum, 3);
-    EXPECT_FALSE(g->bb.config.playerApp);
+    EXPECT_EQ(blackboard(*g).config.dead, 0);
+    EXPECT_EQ(blackboard(*g).config.playerNum, 3);
+    EXPECT_FALSE(blackboard(*g).config.playerApp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickupContact,
@@ -151,7 +152,7 @@ TEST(PickupContact, OnlyTheFighterCollectsAPickup) {
     EXPECT_NE(g.find("pickup"), nullptr);
     EXPECT_NE(g.find("shot"), nullptr);
     EXPECT_EQ(g.find("form"), nullptr);
-    EXPECT_EQ(g->bb.config.talvon, 0);
+    EXPECT_EQ(blackboard(*g).config.talvon, 0);
 }
 
 TEST(PickupContact, TheCollectedWingmanIsProtectedForThreeSecondsAndRemembered) {
@@ -165,16 +166,16 @@ TEST(PickupContact, TheCollectedWingmanIsProtectedForThreeSecondsAndRemembered) 
         {"name": "fighter", "tag": "player", "collider": {"circle": 1}, "behaviours": {"playerScript": {}}},
         {"name": "pickup", "collider": {"circle": 1},
          "behaviours": {"talvon_shuangpai": {"screen": -100, "dis": -100, "monsterSpeed": 0, "player_talvon": "@wing2"}}}]})");
-    g->bb.config.supermode = false;
+    blackboard(*g).config.supermode = false;
     g.run(1);
     ASSERT_NE(g.find("wing2"), nullptr);
     g.run(120);
-    g->bb.config.hp = -1;
+    blackboard(*g).config.hp = -1;
     g.run(1);
     EXPECT_NE(g.find("wing2"), nullptr) << "a hit two seconds after the pickup is forgiven";
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
     g.run(70);
-    EXPECT_FALSE(g->bb.config.supermode);
+    EXPECT_FALSE(blackboard(*g).config.supermode);
 
     // the next stage places a standard fighter; it becomes the remembered form at once
     g.load(templates + R"( "entities": [{"name": "start", "tag": "player", "pos": [1, -10, 0],

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../engine/test_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -183,7 +184,7 @@ class ShotScoring : public ::testing::TestWithParam<ScoreCase> {};
 TEST_P(ShotScoring, EachTagScoresRemovesAndSpawnsAsItsRowSays) {
     const ScoreCase c = GetParam();
     TestGame g(gameRegistry());
-    g->bb.config.playerScore = 100;
+    blackboard(*g).config.playerScore = 100;
     g.load(std::string(R"({"templates": [{"name": "boom"}, {"name": "flash"}], "entities": [
       {"name": "shot", "tag": "bullet", "pos": [2, 3, 0], "rotZ": 5, "collider": {"circle": 0.5},
        "behaviours": {")") +
@@ -191,11 +192,11 @@ TEST_P(ShotScoring, EachTagScoresRemovesAndSpawnsAsItsRowSays) {
       {"name": "enemy", "tag": ")" +
            c.tag + R"(", "pos": [2.3, 3, 0], "collider": {"circle": 0.5}}]})");
     g.run(1);
-    EXPECT_EQ(g->bb.config.playerScore, 100 + c.points);
+    EXPECT_EQ(blackboard(*g).config.playerScore, 100 + c.points);
     EXPECT_EQ(g.find("shot") == nullptr, c.shotRemoved);
     EXPECT_EQ(g.find("enemy") == nullptr, c.otherRemoved);
-    EXPECT_EQ(g->bb.moster5Script.hp, c.moster5Hp);
-    EXPECT_EQ(g->bb.boss1Script.hp, c.boss1Hp);
+    EXPECT_EQ(blackboard(*g).moster5Script.hp, c.moster5Hp);
+    EXPECT_EQ(blackboard(*g).boss1Script.hp, c.boss1Hp);
     const std::string effect = c.effect;
     for (const char* e : {"boom", "flash"}) {
         Entity* spawned = g.find(e);
@@ -245,10 +246,10 @@ TEST(BulletScript2, PassesThroughAMoster12AndStopsAtAMonster4) {
       {"name": "shield", "tag": "moster12", "pos": [0, 3, 0], "collider": {"circle": 0.3}},
       {"name": "diver", "tag": "monster4", "pos": [0, 6, 0], "collider": {"circle": 0.3}}]})");
     g.run(4);
-    EXPECT_EQ(g->bb.config.playerScore, 35);
+    EXPECT_EQ(blackboard(*g).config.playerScore, 35);
     EXPECT_NE(g.find("shot"), nullptr);
     g.run(6);
-    EXPECT_EQ(g->bb.config.playerScore, 85);
+    EXPECT_EQ(blackboard(*g).config.playerScore, 85);
     EXPECT_EQ(g.find("shot"), nullptr);
     EXPECT_EQ(g.find("diver"), nullptr);
     EXPECT_NE(g.find("shield"), nullptr);
@@ -261,7 +262,7 @@ TEST(BulletScript, TwoContactsInOneFrameBothScore) {
       {"name": "a", "tag": "moster", "pos": [0.5, 0, 0], "collider": {"circle": 0.5}},
       {"name": "b", "tag": "moster", "pos": [-0.5, 0, 0], "collider": {"circle": 0.5}}]})");
     g.run(1);
-    EXPECT_EQ(g->bb.config.playerScore, 70);
+    EXPECT_EQ(blackboard(*g).config.playerScore, 70);
     EXPECT_EQ(g.find("a"), nullptr);
     EXPECT_EQ(g.find("b"), nullptr);
     EXPECT_EQ(g.all("boom").size(), 2u);

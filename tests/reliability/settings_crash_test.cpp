@@ -15,6 +15,7 @@
 
 #include "../engine/probes.h"
 #include "../engine/test_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -49,7 +50,7 @@ std::string readText(const std::string& path) {
     int score = g.settings.getInt("HighS");
     if (::write(ackFd, &score, sizeof score) != sizeof score) ::_exit(4);
     for (int i = 0; i < 1000000; ++i) {
-        g.bb.config.playerScore = ++score;
+        blackboard(g).config.playerScore = ++score;
         g.logic(1.0f / 60);  // the best-score rule sets "HighS"; the frame's end flushes it
         if (g.settings.dirty()) ::_exit(5);
         if (::write(ackFd, &score, sizeof score) != sizeof score) ::_exit(4);
@@ -249,11 +250,11 @@ TEST_P(Flushes, ComeAtLeastOnceASecondWhileTheBestScoreRisesAndNotMoreOften) {
     std::vector<std::pair<double, int>> set;  // real time at the end of the frame, best score
     float longest = 0;
     for (int i = 0; g.clock.realTime() < 10; ++i) {
-        g.bb.config.playerScore += 10;
+        blackboard(g).config.playerScore += 10;
         const float dt = GetParam().dt(i);
         longest = std::max(longest, dt);
         g.frame(dt);
-        set.emplace_back(g.clock.realTime(), g.bb.config.HighS);
+        set.emplace_back(g.clock.realTime(), blackboard(g).config.HighS);
     }
     const auto& saves = storage->saves;
     ASSERT_GE(saves.size(), 9u);

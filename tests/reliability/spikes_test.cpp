@@ -8,6 +8,7 @@
 #include <map>
 
 #include "../engine/test_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/replay.h"
@@ -46,13 +47,13 @@ Outcome play(const Stage& st, int frames) {
             out.broken.push_back("frame " + std::to_string(frame) + ": " + what);
     };
     TestGame g(gameRegistry(), st.builds);
-    g->bb.config.playerNum = 999;  // keep the run on the stage
+    blackboard(*g).config.playerNum = 999;  // keep the run on the stage
     if (!g->loadScene(st.scene)) {
         broke(0, "cannot load: " + g->sceneError());
         return out;
     }
     Autopilot pilot;
-    int deadBefore = g->bb.config.dead;
+    int deadBefore = blackboard(*g).config.dead;
     for (int i = 0; i < frames; ++i) {
         const float dt = spiky(i);
         const double before = g->clock.time(), sceneBefore = g->clock.sceneTime();
@@ -90,11 +91,11 @@ Outcome play(const Stage& st, int frames) {
                              std::to_string(p.y) + ")");
         }
         if (hasConfig && sameScene &&
-            g->bb.config.Timeload != static_cast<int>(static_cast<float>(g->clock.time())))
+            blackboard(*g).config.Timeload != static_cast<int>(static_cast<float>(g->clock.time())))
             broke(f, "config.Timeload is not the clock's whole seconds");
-        if (g->bb.config.playerNum < 0) broke(f, "negative lives");
-        if (g->bb.config.dead < deadBefore) broke(f, "the loss counter went down");
-        deadBefore = g->bb.config.dead;
+        if (blackboard(*g).config.playerNum < 0) broke(f, "negative lives");
+        if (blackboard(*g).config.dead < deadBefore) broke(f, "the loss counter went down");
+        deadBefore = blackboard(*g).config.dead;
         for (const GuiElement& e : g->gui.elements())
             if (!(e.color.a >= 0 && e.color.a <= 1))
                 broke(f, "GUI opacity " + std::to_string(e.color.a) + " for " + e.text);

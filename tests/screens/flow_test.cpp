@@ -2,6 +2,7 @@
 // scroll markers.
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "screen_support.h"
 
 namespace tv::test {
@@ -114,22 +115,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplashAndInterstitial,
 TEST(Interstitial, ReadiesTheSharedCountersAndShowsItsLabelAtTheScreenCentre) {
     TestGame g(gameRegistry(), screenBuilds());
     g.load(R"({"entities": [{"name": "s", "behaviours": {"stage": {}}}]})");
-    g->bb.config.Timeload = 7;
-    g->bb.config.hp = -3;
+    blackboard(*g).config.Timeload = 7;
+    blackboard(*g).config.hp = -3;
     g->audio.setListenerVolume(0.2f);
     step(g, {}, 1001, 541);
-    EXPECT_EQ(g->bb.playerScript.Timer, 7);
+    EXPECT_EQ(blackboard(*g).playerScript.Timer, 7);
     EXPECT_EQ(g->audio.listenerVolume(), 1.0f);
     const GuiElement label = only(g, "Test Demo ");
     EXPECT_EQ(label.kind, GuiElement::Kind::Label);
     EXPECT_EQ(label.fontSize, Gui::defaultSkin().label.fontSize);
     expectRect(label, {500, 270, 200, 50});
     for (int f = 2; f < 128; ++f) step(g);
-    EXPECT_EQ(g->bb.config.hp, -3);
-    EXPECT_EQ(g->bb.moster5Script.hp, 5);
+    EXPECT_EQ(blackboard(*g).config.hp, -3);
+    EXPECT_EQ(blackboard(*g).moster5Script.hp, 5);
     step(g);
-    EXPECT_EQ(g->bb.config.hp, 0);
-    EXPECT_EQ(g->bb.moster5Script.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
+    EXPECT_EQ(blackboard(*g).moster5Script.hp, 0);
 }
 
 TEST(FullScreenPicture, FitsThePictureIntoTheWholeScreen) {
@@ -147,13 +148,13 @@ TEST(StaffRollMark, CountsEveryFrameAtOrBelowTheMiddleLine) {
     TestGame g(gameRegistry());
     g.load(R"({"entities": [{"name": "roll", "pos": [0, 0.5], "behaviours": {"staffover": {}}}]})");
     g.run(3);
-    EXPECT_EQ(g->bb.stageconfig.boss54, 0);
+    EXPECT_EQ(blackboard(*g).stageconfig.boss54, 0);
     g.find("roll")->localPosition.y = 0;
     g.run(1);
-    EXPECT_EQ(g->bb.stageconfig.boss54, 1);
+    EXPECT_EQ(blackboard(*g).stageconfig.boss54, 1);
     g.find("roll")->localPosition.y = -4;
     g.run(2);
-    EXPECT_EQ(g->bb.stageconfig.boss54, 3);
+    EXPECT_EQ(blackboard(*g).stageconfig.boss54, 3);
 }
 
 TEST(ScrollMarker, DescendsToItsLineThenAdvancesThePhaseOnceAndGoes) {
@@ -161,16 +162,16 @@ TEST(ScrollMarker, DescendsToItsLineThenAdvancesThePhaseOnceAndGoes) {
     // 32 units per second in frames of 1/32 s: one unit per frame from 24.5
     g.load(
         R"({"entities": [{"name": "mark", "pos": [0, 24.5], "behaviours": {"EndScript": {"monsterSpeed": 32}}}]})");
-    g->bb.zacenter.num = 4;
+    blackboard(*g).zacenter.num = 4;
     g.run(2, kDt);
     ASSERT_NE(g.find("mark"), nullptr);
     EXPECT_NEAR(g.find("mark")->y(), 22.5f, 1e-5);
-    EXPECT_EQ(g->bb.zacenter.num, 4);
+    EXPECT_EQ(blackboard(*g).zacenter.num, 4);
     g.run(1, kDt);  // 21.5: at or below 21.8
     EXPECT_EQ(g.find("mark"), nullptr);
-    EXPECT_EQ(g->bb.zacenter.num, 5);
+    EXPECT_EQ(blackboard(*g).zacenter.num, 5);
     g.run(5, kDt);
-    EXPECT_EQ(g->bb.zacenter.num, 5);
+    EXPECT_EQ(blackboard(*g).zacenter.num, 5);
 }
 
 }  // namespace

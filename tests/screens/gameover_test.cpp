@@ -2,6 +2,7 @@
 // finished video; repeated presses; the stage's continue target.
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "screen_support.h"
 
 namespace tv::test {
@@ -37,7 +38,7 @@ void dirty(Blackboard& bb) {
 
 // The game-over scene, entered from a lost stage, after its first frame.
 void enter(TestGame& g) {
-    dirty(g->bb);
+    dirty(blackboard(*g));
     ASSERT_TRUE(g->loadScene(kGameOverScene).ok());
     step(g);
 }
@@ -72,10 +73,10 @@ TEST_P(GameOverWayOut, AppliesTheStageResetThenItsOwnColumn) {
     const WayOut& c = GetParam();
     TestGame g(gameRegistry(), screenBuilds(), {{"stage", 5}});
     enter(g);
-    g->bb.UADS.OPAD = true;  // as after an ad, so every button shows
+    blackboard(*g).UADS.OPAD = true;  // as after an ad, so every button shows
     step(g, c.button);
     const std::uint64_t pressed = g->frameNumber();
-    EXPECT_EQ(g->bb.config.qmode, c.qmode);
+    EXPECT_EQ(blackboard(*g).config.qmode, c.qmode);
     const std::uint64_t loaded =
         sceneLoads(g).size() > 1 ? sceneLoads(g).back().first : runUntilLoad(g, 100);
     EXPECT_EQ(loaded - pressed, static_cast<std::uint64_t>(c.delayFrames));
@@ -83,7 +84,7 @@ TEST_P(GameOverWayOut, AppliesTheStageResetThenItsOwnColumn) {
     EXPECT_EQ(fadeOuts(g),
               c.fades ? std::vector<std::uint64_t>{pressed} : std::vector<std::uint64_t>{});
 
-    const Blackboard& bb = g->bb;
+    const Blackboard& bb = blackboard(*g);
     EXPECT_EQ(bb.stageconfig.boss11, 0);
     EXPECT_EQ(bb.stageconfig.boss42, 0);
     EXPECT_EQ(bb.stageconfig.boss54, 7);
@@ -127,8 +128,8 @@ TEST(GameOverScreen, SuperModeContinueShowsOnlyOnceAnAdWasShown) {
     enter(g);
     step(g, "Super Mode Continue");
     EXPECT_TRUE(drawn(g, "Super Mode Continue").empty());
-    EXPECT_EQ(g->bb.config.qmode, 0);
-    g->bb.UADS.OPAD = true;
+    EXPECT_EQ(blackboard(*g).config.qmode, 0);
+    blackboard(*g).UADS.OPAD = true;
     step(g);
     step(g);
     std::vector<std::string> buttons;
@@ -142,30 +143,30 @@ TEST(GameOverScreen, SuperModeContinueShowsOnlyOnceAnAdWasShown) {
 TEST(GameOverScreen, TwoPressesBeforeTheReloadStartTwoSuperContinues) {
     TestGame g(gameRegistry(), screenBuilds());
     enter(g);
-    g->bb.UADS.OPAD = true;
-    g->bb.config.superctn = 1;
-    g->bb.config.qmode = 1;
+    blackboard(*g).UADS.OPAD = true;
+    blackboard(*g).config.superctn = 1;
+    blackboard(*g).config.qmode = 1;
     // two GUI passes of one frame, each with a press
     g->logic(kDt);
     g->guiPass(960, 540, {}, "Super Mode Continue");
     g->guiPass(960, 540, {}, "Super Mode Continue");
-    EXPECT_EQ(g->bb.config.qmode, 3);
+    EXPECT_EQ(blackboard(*g).config.qmode, 3);
     EXPECT_NE(runUntilLoad(g, 100), 0u);
-    EXPECT_EQ(g->bb.config.superctn, 3);
+    EXPECT_EQ(blackboard(*g).config.superctn, 3);
     EXPECT_EQ(g->scene().buildNumber(), 9);
 }
 
 TEST(GameOverScreen, AFinishedVideoStartsTheSuperContinueInTheNextFrame) {
     TestGame g(gameRegistry(), screenBuilds());
     enter(g);
-    g->bb.UADS.ADID = 1;
+    blackboard(*g).UADS.ADID = 1;
     step(g);
     const std::uint64_t started = g->frameNumber();
-    EXPECT_EQ(g->bb.UADS.ADID, 0);
-    EXPECT_EQ(g->bb.config.qmode, 1);
+    EXPECT_EQ(blackboard(*g).UADS.ADID, 0);
+    EXPECT_EQ(blackboard(*g).config.qmode, 1);
     EXPECT_EQ(fadeOuts(g), std::vector<std::uint64_t>{started});
     EXPECT_EQ(runUntilLoad(g, 100) - started, 32u);
-    EXPECT_EQ(g->bb.config.superctn, 1);
+    EXPECT_EQ(blackboard(*g).config.superctn, 1);
     EXPECT_EQ(g->scene().buildNumber(), 9);
 }
 
@@ -173,22 +174,23 @@ TEST(GameOverScreen, ContinueWaitsOutTheFadeAndDiesWithTheScene) {
     TestGame g(gameRegistry(), screenBuilds());
     enter(g);
     step(g, "Continue");
-    g->bb.config.playerScore = 77;
+    blackboard(*g).config.playerScore = 77;
     for (int f = 0; f < 31; ++f) step(g);
-    EXPECT_EQ(g->bb.config.playerScore, 77) << "nothing is reset before the second has passed";
+    EXPECT_EQ(blackboard(*g).config.playerScore, 77)
+        << "nothing is reset before the second has passed";
     ASSERT_TRUE(g->loadScene(2).ok());
     g.run(60, kDt);
     EXPECT_EQ(g->scene().buildNumber(), 2);
-    EXPECT_EQ(g->bb.config.playerScore, 77);
+    EXPECT_EQ(blackboard(*g).config.playerScore, 77);
 }
 
 TEST(ContinueTarget, SetsTheContinueSceneWhenCreatedAndTheLaterCreatedWriterDecides) {
     TestGame g(gameRegistry(), screenBuilds());
     g.load(R"({"entities": [{"name": "target", "behaviours": {"ctn": {"num": 11}}}]})");
-    EXPECT_EQ(g->bb.config.ctnu, 11);
+    EXPECT_EQ(blackboard(*g).config.ctnu, 11);
     g.load(R"({"entities": [{"name": "a", "behaviours": {"ctn": {"num": 11}}},
                             {"name": "b", "behaviours": {"ctn": {"num": 6}}}]})");
-    EXPECT_EQ(g->bb.config.ctnu, 6);
+    EXPECT_EQ(blackboard(*g).config.ctnu, 6);
     ASSERT_TRUE(g->loadScene(kGameOverScene).ok());
     step(g, "Continue");
     runUntilLoad(g, 100);

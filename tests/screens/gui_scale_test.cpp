@@ -2,6 +2,7 @@
 // the one-pass lag, and the HUD's texts.
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "screen_support.h"
 
 namespace tv::test {
@@ -104,9 +105,9 @@ TEST(GuiScaleRule, AZeroReferenceSizeKeepsTheFactorsInsteadOfDividingByZero) {
 TEST(HudScore, ShowsScoreLivesAndBestInThatOrderWithTheLabelStyle) {
     TestGame g(gameRegistry());
     g.load(R"({"entities": [{"name": "hud", "behaviours": {"Score": {}}}]})");
-    g->bb.config.playerScore = 1203;
-    g->bb.config.playerNum = 999;
-    g->bb.config.HighS = 40050;
+    blackboard(*g).config.playerScore = 1203;
+    blackboard(*g).config.playerNum = 999;
+    blackboard(*g).config.HighS = 40050;
     g.run(2);
     const auto& els = g->gui.elements();
     ASSERT_EQ(els.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "game/blackboard.h"
 #include "screen_support.h"
 #include "screens/startgame.h"
 
@@ -122,9 +123,9 @@ TEST_P(TitleContinueSpeed, RestoresOnlyAStoredSpeedAboveOne) {
     if (c.stored) stored["gameSpeed"] = *c.stored;
     TestGame g(gameRegistry(), screenBuilds(), stored);
     g.load(kTitle);
-    g->bb.config.gameSpeed = 1.25f;
+    blackboard(*g).config.gameSpeed = 1.25f;
     step(g, "Continue");
-    EXPECT_FLOAT_EQ(g->bb.config.gameSpeed, c.gameSpeed);
+    EXPECT_FLOAT_EQ(blackboard(*g).config.gameSpeed, c.gameSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleContinueSpeed,
@@ -137,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleContinueSpeed,
 TEST(TitleMenu, PressToStartStoresStageZeroAndLeavesTheSpeed) {
     TestGame g(gameRegistry(), screenBuilds(), {{"stage", 9}, {"gameSpeed", 2.0f}});
     g.load(kTitle);
-    g->bb.config.gameSpeed = 1.5f;
+    blackboard(*g).config.gameSpeed = 1.5f;
     runTitle(g, 200, "Press to Start", 5);
     EXPECT_EQ(g->settings.getInt("stage", -1), 0);
-    EXPECT_FLOAT_EQ(g->bb.config.gameSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(blackboard(*g).config.gameSpeed, 1.5f);
     EXPECT_EQ(g->scene().buildNumber(), 3);
 }
 

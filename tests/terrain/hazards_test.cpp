@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/blackboard.h"
 #include "terrain/dashixia.h"
 #include "terrain/jiashi2.h"
 #include "terrain/jiashiboss.h"
@@ -181,11 +182,11 @@ TEST_P(WallTrigger, WallStartsClosingAtItsTrigger) {
     TestGame g(gameRegistry());
     g.load(sceneOf(
         {piece("wall", "", 0, c.wallY, 0, std::string("\"") + c.wall + R"(": {"left": true})")}));
-    g->bb.jiashi2.monsterSpeed = 0;
+    blackboard(*g).jiashi2.monsterSpeed = 0;
     if (auto* w = g.find("wall")->get<jiashiboss>()) w->monsterSpeed = 0;
     if (auto* w = g.find("wall")->get<kaiguanqiang>()) w->monsterSpeed = 0;
-    g->bb.playerScript.y = c.fighterY;
-    g->bb.playerScript_two.y = c.fighterTwoY;
+    blackboard(*g).playerScript.y = c.fighterY;
+    blackboard(*g).playerScript_two.y = c.fighterTwoY;
     g.run(1);
     const Entity* wall = g.find("wall");
     EXPECT_EQ(pengOf(*wall), c.closes);
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Jiashi2, EntersAt10ThenDescendsAtTheSharedWallSpeed) {
     TestGame g(gameRegistry());
     g.load(sceneOf({piece("wall", "", 0, 25.1f, 0, R"("jiashi2": {})")}));
-    g->bb.jiashi2.monsterSpeed = 12;  // as a speed-up zone left it
+    blackboard(*g).jiashi2.monsterSpeed = 12;  // as a speed-up zone left it
     g.run(1);
     // crossing 25 it takes the entry step and the shared-speed step in the same frame
     EXPECT_NEAR(g.find("wall")->y(), 25.1f - 10 * kFrame - 12 * kFrame, 1e-5);
@@ -224,9 +225,9 @@ TEST(Jiashi2, KeepsClosingAfterTheFighterLeavesUntilShitouStopsIt) {
       {"name": "wall", "pos": [-20, 0], "collider": {"box": [2, 4]}, "behaviours": {"jiashi2": {"left": true}}},
       {"name": "stop", "tag": "shitou", "pos": [-5, 0], "collider": {"box": [2, 4]}}
     ]})");
-    g->bb.jiashi2.monsterSpeed = 0;
+    blackboard(*g).jiashi2.monsterSpeed = 0;
     g.run(1);  // both published heights are 0: closing
-    g->bb.playerScript.y = g->bb.playerScript_two.y = -1000;
+    blackboard(*g).playerScript.y = blackboard(*g).playerScript_two.y = -1000;
     g.run(30);
     Entity* wall = g.find("wall");
     ASSERT_NE(wall, nullptr);
@@ -254,7 +255,7 @@ TEST_P(WallBounds, WallLeavesOnlyPastItsBounds) {
     const std::string own = std::string(c.wall) == "jiashi2" ? "" : R"("monsterSpeed": 0)";
     g.load(sceneOf({piece("wall", "", 0, 0, 0, std::string("\"") + c.wall + "\": {" + own + "}")}));
     g.find("wall")->localPosition = {c.x, c.y, 0};
-    g->bb.jiashi2.monsterSpeed = 0;
+    blackboard(*g).jiashi2.monsterSpeed = 0;
     g.run(1);
     EXPECT_EQ(g.find("wall") == nullptr, c.gone);
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "terrain/bankScript.h"
 #include "terrain/piaoL.h"
 #include "terrain/piaoR.h"
@@ -18,7 +19,7 @@ TEST(Zhangai, RidesTheSharedScrollAndNeverRemovesItself) {
                     piece("deep", "", 0, -500, 0, R"("zhangai": {})")}));
     g.run(60);
     EXPECT_NEAR(g.find("top")->y(), -10.0f, 1e-4);
-    g->bb.zhangai.monsterSpeed = 0;  // a boss halts the scroll
+    blackboard(*g).zhangai.monsterSpeed = 0;  // a boss halts the scroll
     const float held = g.find("top")->y();
     g.run(60);
     EXPECT_EQ(g.find("top")->y(), held);
@@ -83,7 +84,7 @@ TEST_P(ZacenterPhase, EachPhaseSpinsHoldsOrLifts) {
     const PhaseCase c = GetParam();
     TestGame g(gameRegistry());
     g.load(sceneOf({piece("c", "", 0, 0, 0, R"("zacenter": {})")}));
-    g->bb.zacenter.num = c.num;
+    blackboard(*g).zacenter.num = c.num;
     g.run(1);
     // the lift is undone by the descent whenever it takes the centre above 0
     EXPECT_NEAR(g.find("c")->y(), c.lifts ? 5.0f * kFrame : 0.0f, 1e-6);
@@ -114,7 +115,7 @@ TEST(Zacenai, EveryPieceGoesOnceTheRingIsCleared) {
                     piece("b", "", 5, 5, 0, R"("zacenai": {})")}));
     g.run(5);
     EXPECT_EQ(g.all("a").size() + g.all("b").size(), 2u);
-    g->bb.zacenai.des = true;
+    blackboard(*g).zacenai.des = true;
     g.run(1);
     EXPECT_EQ(g.find("a"), nullptr);
     EXPECT_EQ(g.find("b"), nullptr);
@@ -129,8 +130,8 @@ TEST(Drifters, FighterTouchSetsTheFlagAndTheMarkerClearsIt) {
         g.load(sceneOf({piece("fighter", "player", 0, 0, 1),
                         piece("drifter", "", 0, 0.5f, 1, "\"" + drifter + "\": {}"),
                         piece("marker", "", 50, 0, 1, "\"" + marker + "\": {}")}));
-        BbDrifter& mine = side[0] == 'L' ? g->bb.piaoL : g->bb.piaoR;
-        BbDrifter& other = side[0] == 'L' ? g->bb.piaoR : g->bb.piaoL;
+        BbDrifter& mine = side[0] == 'L' ? blackboard(*g).piaoL : blackboard(*g).piaoR;
+        BbDrifter& other = side[0] == 'L' ? blackboard(*g).piaoR : blackboard(*g).piaoL;
         g.run(1);
         EXPECT_TRUE(mine.PL);
         EXPECT_FALSE(other.PL);
@@ -140,7 +141,7 @@ TEST(Drifters, FighterTouchSetsTheFlagAndTheMarkerClearsIt) {
         g.find("marker")->localPosition = {0, 0, 0};
         g.run(1);
         EXPECT_FALSE(mine.PL);
-        EXPECT_EQ(g->bb.config.hp, 0);
+        EXPECT_EQ(blackboard(*g).config.hp, 0);
     }
 }
 
@@ -148,7 +149,7 @@ TEST(Drifters, MoveAtTheirClassSpeedAndLeaveBelowMinus100) {
     TestGame g(gameRegistry());
     g.load(sceneOf({piece("l", "", 0, -99.5f, 0, R"("piaoL": {})"),
                     piece("r", "", 0, 0, 0, R"("piaoR": {})")}));
-    g->bb.piaoL.monsterSpeed = 60;
+    blackboard(*g).piaoL.monsterSpeed = 60;
     g.run(1);
     EXPECT_EQ(g.find("l"), nullptr);  // -100.5
     g.run(59);
@@ -179,7 +180,7 @@ TEST_P(CloudFade, TouchedCloudLiftsAndFadesATenthPerFrame) {
     // the tenth fade takes the alpha just below 0 and the next frame's bound test removes it,
     // whatever the frame time
     EXPECT_EQ(frames, 11);
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, CloudFade, ::testing::Values(1.0f / 60, 1.0f / 30));
@@ -244,7 +245,7 @@ TEST(BlackCloud, TouchOnceStoppedRemovesItAtOnceAndSwitchesTheMusic) {
     EXPECT_THAT(
         seen, ::testing::ElementsAre("stop:stage_theme:0.000000", "volume:stage_theme:1.000000",
                                      "playOnce:boss_theme:1.000000", "loop:stage_theme:1.000000"));
-    EXPECT_EQ(g->bb.config.hp, 0);
+    EXPECT_EQ(blackboard(*g).config.hp, 0);
 }
 
 TEST(BlackCloud, MissingBackgroundIsLoggedOnceAndTheCloudStillStops) {

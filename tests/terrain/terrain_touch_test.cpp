@@ -2,6 +2,7 @@
 // from a scene file with its fields.
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "terrain/bankScript.h"
 #include "terrain/jiasu.h"
 #include "terrain/shiLR.h"
@@ -26,9 +27,9 @@ TEST_P(TerrainTouch, OnlyDamagingPiecesCostTheFighterAHitPoint) {
     g.load(
         sceneOf({piece("piece", "", 0, 0, 1, std::string("\"") + c.cls + "\": {" + c.fields + "}"),
                  piece("toucher", c.tag, 0, 0.5f, 1)}));
-    g->bb.config.hp = 2;
+    blackboard(*g).config.hp = 2;
     g.run(3);
-    EXPECT_EQ(g->bb.config.hp, 2 + c.hpChange) << c.cls << " touched by " << c.tag;
+    EXPECT_EQ(blackboard(*g).config.hp, 2 + c.hpChange) << c.cls << " touched by " << c.tag;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Speed zones, the looping background strip and the piece that faces the fighter.
 #include <gtest/gtest.h>
 
+#include "game/blackboard.h"
 #include "game/rules.h"
 #include "terrain/bankScript.h"
 #include "terrain/yunkezuan.h"
@@ -32,7 +33,7 @@ TEST_P(SpeedZone, FirstFrameWritesTheZoneSpeeds) {
                     piece("cloud", "", 0, 50, 0, R"("yunkezuan": {"monsterSpeed": 10})"),
                     piece("zone", "", 0, c.y, 0, c.behaviour)}));
     g.run(1);
-    const Blackboard& bb = g->bb;
+    const Blackboard& bb = blackboard(*g);
     const Speeds got{bb.zhangai.monsterSpeed,
                      bb.paolp.monsterSpeed,
                      bb.piaoL.monsterSpeed,
@@ -97,11 +98,11 @@ TEST(SpeedZones, SlowZonesOverrideOtherWritersEveryFrame) {
         TestGame g(gameRegistry());
         g.load(sceneOf({piece("zone", "", 0, 10, 0, zone)}));
         for (int i = 0; i < 3; ++i) {
-            g->bb.zhangai.monsterSpeed = 0;  // a boss halting the scroll
-            g->bb.paolp.monsterSpeed = 10;   // the stage director's restore
+            blackboard(*g).zhangai.monsterSpeed = 0;  // a boss halting the scroll
+            blackboard(*g).paolp.monsterSpeed = 10;   // the stage director's restore
             g.run(1);
-            EXPECT_EQ(g->bb.zhangai.monsterSpeed, 3);
-            EXPECT_EQ(g->bb.paolp.monsterSpeed, 3);
+            EXPECT_EQ(blackboard(*g).zhangai.monsterSpeed, 3);
+            EXPECT_EQ(blackboard(*g).paolp.monsterSpeed, 3);
         }
         EXPECT_NE(g.find("zone"), nullptr);
     }
@@ -111,7 +112,7 @@ TEST(SpeedZones, DriftersStaySlowInLaterStagesWhileTheScrollIsRestored) {
     TestGame g(gameRegistry());
     g.load(sceneOf({piece("zone", "", 0, 0, 0, R"("tiaozhengsuduALL": {})")}));
     g.run(1);
-    stagereset(g->bb);  // what the end of the stage or a continue puts back
+    stagereset(blackboard(*g));  // what the end of the stage or a continue puts back
     g.load(sceneOf({piece("drifter", "", 0, 0, 0, R"("piaoR": {})"),
                     piece("rock", "", 0, 0, 0, R"("zhangai": {})")}));
     g.run(60);
@@ -131,11 +132,11 @@ TEST(SpeedZones, TwoSpeedUpZonesFireInTheOrderTheyReachTheirHeight) {
     g.run(8);  // the low one has passed 20
     EXPECT_EQ(g.find("early"), nullptr);
     EXPECT_NE(g.find("late"), nullptr);
-    EXPECT_EQ(g->bb.jiashi2.monsterSpeed, 20);
+    EXPECT_EQ(blackboard(*g).jiashi2.monsterSpeed, 20);
     EXPECT_EQ(bank->monsterSpeed, 18);
     g.run(12);
     EXPECT_EQ(g.find("late"), nullptr);
-    EXPECT_EQ(g->bb.jiashi2.monsterSpeed, 7);
+    EXPECT_EQ(blackboard(*g).jiashi2.monsterSpeed, 7);
     EXPECT_EQ(bank->monsterSpeed, 5);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A stage boss that stops the scroll and the background on arrival and trails the fighter sideways.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class BOSS4 final : public BehaviourOf<BOSS4> {
+class BOSS4 final : public GameBehaviourOf<BOSS4> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

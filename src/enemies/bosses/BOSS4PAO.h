@@ -1,10 +1,10 @@
 #pragma once
 // A boss companion that switches the straight turrets on once it is low enough.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class BOSS4PAO final : public BehaviourOf<BOSS4PAO> {
+class BOSS4PAO final : public GameBehaviourOf<BOSS4PAO> {
 public:
     Template bullet;        // not used
     int hp = 0;             // not used

@@ -1,10 +1,10 @@
 #pragma once
 // A stage boss that stops low on the screen and switches the final turrets on.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class BOSS5 final : public BehaviourOf<BOSS5> {
+class BOSS5 final : public GameBehaviourOf<BOSS5> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

@@ -1,10 +1,10 @@
 #pragma once
 // An elite that slows high up, switches its turrets on and sways left and right as it sinks.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class Sjingyingbing2 final : public BehaviourOf<Sjingyingbing2> {
+class Sjingyingbing2 final : public GameBehaviourOf<Sjingyingbing2> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

@@ -1,7 +1,7 @@
 #include "enemies/bosses/boss1.h"
 
 #include "enemies/bosses/boss_common.h"
-#include "enemies/common.h"
+#include "game/common.h"
 
 namespace tv {
 

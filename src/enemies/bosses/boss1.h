@@ -2,11 +2,11 @@
 // A stage boss that stops mid-screen and starts its tracking turrets at exactly 60 hit points.
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss1 final : public BehaviourOf<boss1> {
+class boss1 final : public GameBehaviourOf<boss1> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

@@ -1,11 +1,11 @@
 #pragma once
 // A gunner boss that fires three templates a second and runs sideways at a speed set by
 // `boss1Script.hp`.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss1Script final : public BehaviourOf<boss1Script> {
+class boss1Script final : public GameBehaviourOf<boss1Script> {
 public:
     int monsterSpeed = 0;  // descent and sideways speed (positive to the left)
     Template bullet;

@@ -2,11 +2,11 @@
 // A stage boss that stops high up and drifts, bouncing off the walls of its box.
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss2Script final : public BehaviourOf<boss2Script> {
+class boss2Script final : public GameBehaviourOf<boss2Script> {
 public:
     int monsterSpeed = 0;
     int hp = 0;

@@ -1,11 +1,11 @@
 #pragma once
 // A stage boss riding its hub: sets the hub's phase from its hit points and clears the obstacles at
 // death.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss32 final : public BehaviourOf<boss32> {
+class boss32 final : public GameBehaviourOf<boss32> {
 public:
     Template bullet;  // not used
     int hp = 0;

@@ -1,7 +1,7 @@
 #include "enemies/bosses/boss3zidan.h"
 
-#include "enemies/common.h"
 #include "game/blackboard.h"
+#include "game/common.h"
 
 namespace tv {
 

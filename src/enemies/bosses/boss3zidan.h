@@ -1,10 +1,10 @@
 #pragma once
 // A bouncing boss projectile that keeps 99 % of its speed at each wall or rock.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss3zidan final : public BehaviourOf<boss3zidan> {
+class boss3zidan final : public GameBehaviourOf<boss3zidan> {
 public:
     float monsterSpeed_x = 0;  // to the right
     float monsterSpeed_y = 0;  // downward

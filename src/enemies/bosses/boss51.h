@@ -1,10 +1,10 @@
 #pragma once
 // A gunner boss that stops and fires a shot every frame while its aim point circles the play area.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class boss51 final : public BehaviourOf<boss51> {
+class boss51 final : public GameBehaviourOf<boss51> {
 public:
     int monsterSpeed = 0;
     Template bullet;

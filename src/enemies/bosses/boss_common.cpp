@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "enemies/common.h"
 #include "engine/game.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
+#include "game/common.h"
 
 namespace tv {
 

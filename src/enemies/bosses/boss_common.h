@@ -1,8 +1,8 @@
 // Rules the elites and bosses share: background stop, red tint, follow route, sway, fades.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/routine.h"
+#include "game/behaviour.h"
 #include "game/blackboard.h"
 
 namespace tv {

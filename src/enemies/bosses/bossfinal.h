@@ -1,10 +1,10 @@
 #pragma once
 // The final boss: stops the background and keeps sinking while it turns, so its path curves.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class bossfinal final : public BehaviourOf<bossfinal> {
+class bossfinal final : public GameBehaviourOf<bossfinal> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

@@ -1,11 +1,11 @@
 #pragma once
 // The final boss's companion: cycles between y = 20 and y = -40 and starts the last tracking
 // turrets.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class finalbossbuce final : public BehaviourOf<finalbossbuce> {
+class finalbossbuce final : public GameBehaviourOf<finalbossbuce> {
 public:
     int monsterSpeed = 0;  // descent speed, changed by its route
     static FieldList fields() { return {{"monsterSpeed", &finalbossbuce::monsterSpeed}}; }

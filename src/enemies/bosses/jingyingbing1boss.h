@@ -1,10 +1,10 @@
 #pragma once
 // An elite that crawls in the lower screen; killed or passed, three of them end the stage.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing1boss final : public BehaviourOf<jingyingbing1boss> {
+class jingyingbing1boss final : public GameBehaviourOf<jingyingbing1boss> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

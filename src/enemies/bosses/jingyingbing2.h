@@ -1,10 +1,10 @@
 #pragma once
 // An elite that stops in the lower screen and trails the fighter sideways; strong shots cost it 3.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing2 final : public BehaviourOf<jingyingbing2> {
+class jingyingbing2 final : public GameBehaviourOf<jingyingbing2> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

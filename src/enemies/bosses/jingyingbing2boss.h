@@ -1,10 +1,10 @@
 #pragma once
 // An elite boss that stops the scroll and the background and trails the fighter sideways.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing2boss final : public BehaviourOf<jingyingbing2boss> {
+class jingyingbing2boss final : public GameBehaviourOf<jingyingbing2boss> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

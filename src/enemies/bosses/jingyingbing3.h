@@ -1,10 +1,10 @@
 #pragma once
 // An elite that slows to 4 in the lower screen and switches its burst turrets on.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing3 final : public BehaviourOf<jingyingbing3> {
+class jingyingbing3 final : public GameBehaviourOf<jingyingbing3> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

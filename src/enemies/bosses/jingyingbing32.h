@@ -1,10 +1,10 @@
 #pragma once
 // An elite that enters at a fixed pace, then sinks at its own speed; a bounce wall blows it up.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing32 final : public BehaviourOf<jingyingbing32> {
+class jingyingbing32 final : public GameBehaviourOf<jingyingbing32> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

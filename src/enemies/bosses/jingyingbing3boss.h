@@ -1,10 +1,10 @@
 #pragma once
 // An elite boss that stops the scroll and the background and sinks until it parks below y = -5.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing3boss final : public BehaviourOf<jingyingbing3boss> {
+class jingyingbing3boss final : public GameBehaviourOf<jingyingbing3boss> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

@@ -2,11 +2,11 @@
 // A transition that fades one entity out and one in, then switches the music, as it travels down.
 #include <string>
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing3check final : public BehaviourOf<jingyingbing3check> {
+class jingyingbing3check final : public GameBehaviourOf<jingyingbing3check> {
 public:
     EntityRef target;       // faded out
     EntityRef target2;      // faded in

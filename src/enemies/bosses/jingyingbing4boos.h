@@ -1,10 +1,10 @@
 #pragma once
 // An elite boss that stops the background, switches its turrets on and sways left and right.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing4boos final : public BehaviourOf<jingyingbing4boos> {
+class jingyingbing4boos final : public GameBehaviourOf<jingyingbing4boos> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

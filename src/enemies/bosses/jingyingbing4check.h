@@ -1,11 +1,11 @@
 #pragma once
 // A transition that fades one entity out and one in and speeds up the emplacements as it travels
 // down.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing4check final : public BehaviourOf<jingyingbing4check> {
+class jingyingbing4check final : public GameBehaviourOf<jingyingbing4check> {
 public:
     EntityRef target;       // faded out
     EntityRef target2;      // faded in

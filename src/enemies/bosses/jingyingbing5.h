@@ -1,10 +1,10 @@
 #pragma once
 // An elite that enters at a fixed pace and switches two turret groups on 0.2 s apart.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing5 final : public BehaviourOf<jingyingbing5> {
+class jingyingbing5 final : public GameBehaviourOf<jingyingbing5> {
 public:
     int monsterSpeed = 0;
     Template bullet;  // not fired: its turrets shoot

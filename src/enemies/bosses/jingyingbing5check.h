@@ -1,10 +1,10 @@
 #pragma once
 // A transition that fades one entity out and one in as it travels down the screen.
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class jingyingbing5check final : public BehaviourOf<jingyingbing5check> {
+class jingyingbing5check final : public GameBehaviourOf<jingyingbing5check> {
 public:
     EntityRef target;       // faded out
     EntityRef target2;      // faded in

@@ -24,11 +24,13 @@
 #include "enemies/bosses/jingyingbing4check.h"
 #include "enemies/bosses/jingyingbing5.h"
 #include "enemies/bosses/jingyingbing5check.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {
 
 void registerBosses(Registry& r) {
+    useBlackboard(r);
     // elites
     r.add<jingyingbing1boss>("jingyingbing1boss");
     r.add<jingyingbing2>("jingyingbing2");

@@ -8,6 +8,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "game/blackboard.h"
 
 namespace tv {
 
@@ -155,8 +156,8 @@ std::string Autopilot::decide(const Game& g, Input& in) {
 
     // A safe corner that hits nothing is no way to play: the longer the score stands still, the
     // harder it pushes under its target.
-    if (g.bb.config.playerScore != lastScore_) {
-        lastScore_ = g.bb.config.playerScore;
+    if (blackboard(g).config.playerScore != lastScore_) {
+        lastScore_ = blackboard(g).config.playerScore;
         idleFrames_ = 0;
     } else {
         ++idleFrames_;
@@ -166,7 +167,7 @@ std::string Autopilot::decide(const Game& g, Input& in) {
     const Vec3 f3 = fighter->position();
     const Vec2 f{f3.x, f3.y};
     const float myR = std::max(0.3f, extent(*fighter));
-    const float speed = static_cast<float>(std::max(1, g.bb.config.playerSpeed));
+    const float speed = static_cast<float>(std::max(1, blackboard(g).config.playerSpeed));
     // preferred spot: under the nearest target, low on the screen
     Vec2 goal{0, -11};
     float bestD = 1e9f;

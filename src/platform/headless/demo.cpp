@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -19,7 +20,7 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     Game g(gameRegistry(), BuildList::bundled(), services,
            std::make_unique<MemorySettingsStorage>());
     for (const std::string& s : o.sets)
-        if (Result<void> r = setBlackboard(g.bb, s); !r) {
+        if (Result<void> r = setBlackboard(g.state(), s); !r) {
             out << "demo: " << r.error() << "\n";
             return 2;
         }
@@ -67,8 +68,8 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
             lastScene = g.scene().buildNumber();
             sum.scenes.push_back(lastScene);
             out << "demo: scene " << lastScene << " at " << realGame << " s, score "
-                << g.bb.config.playerScore << ", best " << g.bb.config.HighS << ", lives "
-                << g.bb.config.playerNum << "\n";
+                << blackboard(g).config.playerScore << ", best " << blackboard(g).config.HighS
+                << ", lives " << blackboard(g).config.playerNum << "\n";
             shotAt = sum.frames + 150;
         }
         if (o.screenshot && sum.frames == shotAt) shoot("scene" + std::to_string(lastScene));
@@ -80,9 +81,9 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     if (o.screenshot) shoot("end");
     sum.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sum.gameSeconds = g.clock.time();
-    sum.score = g.bb.config.playerScore;
-    sum.best = g.bb.config.HighS;
-    sum.livesLost = g.bb.config.dead;
+    sum.score = blackboard(g).config.playerScore;
+    sum.best = blackboard(g).config.HighS;
+    sum.livesLost = blackboard(g).config.dead;
     out << "demo: summary: scenes";
     for (int s : sum.scenes) out << " " << s;
     out << "; score " << sum.score << "; best " << sum.best << "; fighters lost " << sum.livesLost

@@ -83,7 +83,7 @@ std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
                      const std::vector<std::string>& extraEvents);
 
 // Sets "owner.field=VALUE" on the blackboard; errors name what is wrong.
-Result<void> setBlackboard(Blackboard& bb, std::string_view assignment);
+Result<void> setBlackboard(GameState& state, std::string_view assignment);
 // Sets "KEY=VALUE" in settings (whole numbers as int, others as float).
 Result<void> setSetting(Settings& s, std::string_view assignment);
 

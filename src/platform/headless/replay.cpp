@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
 
@@ -78,26 +79,25 @@ constexpr float kMaxFrameTime = 10;
 constexpr float kMaxTimeScale = 100;
 constexpr float kMaxSharedValue = 1000;
 
-Json bbJson(const Blackboard& bbc) {
-    Blackboard& bb = const_cast<Blackboard&>(bbc);
+Json bbJson(const GameState& state) {
     Json j = Json::object();
-    for (const BbField& f : blackboardFields()) {
+    for (const StateField& f : state.fields()) {
         const std::string key = std::string(f.owner) + "." + std::string(f.name);
-        void* p = f.access(bb);
-        if (f.type == FieldType::Int) j[key] = *static_cast<int*>(p);
-        else if (f.type == FieldType::Float) j[key] = bits(*static_cast<float*>(p));
-        else j[key] = *static_cast<bool*>(p);
+        const void* p = state.value(f);
+        if (f.type == FieldType::Int) j[key] = *static_cast<const int*>(p);
+        else if (f.type == FieldType::Float) j[key] = bits(*static_cast<const float*>(p));
+        else j[key] = *static_cast<const bool*>(p);
     }
     return j;
 }
 
-bool bbFromJson(Blackboard& bb, const Json& j) {
+bool bbFromJson(GameState& state, const Json& j) {
     if (!j.is_object()) return false;
-    for (const BbField& f : blackboardFields()) {
+    for (const StateField& f : state.fields()) {
         const std::string key = std::string(f.owner) + "." + std::string(f.name);
         if (!j.contains(key)) continue;
         const Json& v = j[key];
-        void* p = f.access(bb);
+        void* p = state.value(f);
         if (f.type == FieldType::Int && v.is_number_integer()) *static_cast<int*>(p) = v.get<int>();
         else if (f.type == FieldType::Float && isBits(v) &&
                  std::fabs(unbits(v.get<std::uint32_t>())) <= kMaxSharedValue)
@@ -117,9 +117,9 @@ std::uint64_t stateHash(const Game& g) {
     h.pod(g.clock.sceneTime());
     h.pod(g.clock.timeScale);
     h.pod(g.scene().buildNumber());
-    Blackboard& bb = const_cast<Blackboard&>(g.bb);
-    for (const BbField& f : blackboardFields()) {
-        const void* p = f.access(bb);
+    const GameState& state = g.state();
+    for (const StateField& f : state.fields()) {
+        const void* p = state.value(f);
         if (f.type == FieldType::Int) h.pod(*static_cast<const int*>(p));
         else if (f.type == FieldType::Float) h.pod(*static_cast<const float*>(p));
         else h.pod(*static_cast<const bool*>(p));
@@ -158,7 +158,7 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
               {"scene", scene},
               {"timeScale", bits(g.clock.timeScale)},
               {"settings", settings},
-              {"blackboard", bbJson(g.bb)}};
+              {"blackboard", bbJson(g.state())}};
     out_ << head.dump() << '\n';
     lastSecond_ = static_cast<int>(g.clock.time());
     return out_.good();
@@ -304,7 +304,7 @@ ReplayResult runReplay(const std::string& path) {
         if (const int* i = std::get_if<int>(&v)) g.settings.setInt(k, *i);
         else g.settings.setFloat(k, std::get<float>(v));
     }
-    g.bb = head->bb;
+    blackboard(g) = head->bb;
     if (head->timeScale) g.clock.timeScale = *head->timeScale;
     const std::string& scene = head->scene;
     char* end = nullptr;

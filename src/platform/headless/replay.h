@@ -12,6 +12,7 @@
 
 #include "engine/game.h"
 #include "engine/input.h"
+#include "game/blackboard.h"
 
 namespace tv {
 

@@ -93,20 +93,20 @@ Json fieldJson(const Scene& s, Behaviour& b, const FieldInfo& f) {
     return nullptr;
 }
 
-Json bbJson(Blackboard& bb) {
+Json bbJson(const GameState& state) {
     Json out = Json::object();
-    for (const BbField& f : blackboardFields()) {
+    for (const StateField& f : state.fields()) {
         Json& owner = out[std::string(f.owner)];
-        void* p = f.access(bb);
+        const void* p = state.value(f);
         switch (f.type) {
             case FieldType::Int:
-                owner[std::string(f.name)] = *static_cast<int*>(p);
+                owner[std::string(f.name)] = *static_cast<const int*>(p);
                 break;
             case FieldType::Float:
-                owner[std::string(f.name)] = nice(*static_cast<float*>(p));
+                owner[std::string(f.name)] = nice(*static_cast<const float*>(p));
                 break;
             case FieldType::Bool:
-                owner[std::string(f.name)] = *static_cast<bool*>(p);
+                owner[std::string(f.name)] = *static_cast<const bool*>(p);
                 break;
             default:
                 break;
@@ -141,7 +141,7 @@ std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
     line["sceneTime"] = g.clock.sceneTime();
     line["timeScale"] = nice(g.clock.timeScale);
     line["scene"] = g.scene().buildNumber();
-    line["blackboard"] = bbJson(g.bb);
+    line["blackboard"] = bbJson(g.state());
     Json settings = Json::object();
     for (const auto& [k, v] : g.settings.values()) {
         if (const int* i = std::get_if<int>(&v)) settings[k] = *i;
@@ -372,16 +372,16 @@ std::string ScriptedInput::apply(std::uint64_t frame, Input& in, HeadlessAds* ad
     return press;
 }
 
-Result<void> setBlackboard(Blackboard& bb, std::string_view a) {
+Result<void> setBlackboard(GameState& state, std::string_view a) {
     const auto eq = a.find('=');
     const auto dot = a.find('.');
     if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq)
         return Error{"--set expects owner.field=VALUE, got \"" + std::string(a) + "\""};
     const std::string owner(a.substr(0, dot)), name(a.substr(dot + 1, eq - dot - 1)),
         value(a.substr(eq + 1));
-    const BbField* f = findBlackboardField(owner, name);
+    const StateField* f = state.find(owner, name);
     if (!f) return Error{"--set: no blackboard field " + owner + "." + name};
-    void* p = f->access(bb);
+    void* p = state.value(*f);
     const char* s = value.c_str();
     char* end = nullptr;
     switch (f->type) {
@@ -521,7 +521,7 @@ int runSim(const SimOptions& o, std::ostream& err) {
                 return 2;
             }
         for (const std::string& s : o.sets)
-            if (Result<void> r = setBlackboard(game.bb, s); !r) {
+            if (Result<void> r = setBlackboard(game.state(), s); !r) {
                 err << "talvon sim: " << r.error() << "\n";
                 return 2;
             }

@@ -2,11 +2,11 @@
 // moves on to scene 4.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
-class caption final : public BehaviourOf<caption> {
+class caption final : public GameBehaviourOf<caption> {
 public:
     int num = 0;  // seconds the caption stays before the fade
     static FieldList fields() { return {{"num", &caption::num}}; }

@@ -1,13 +1,13 @@
 // Freezes and resumes a stage: six or more fingers on the screen, or the key "h".
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
 // Sits on the stage entity that plays the music. Pausing stops the global clock, takes input
 // away from both fighter forms and pauses the music; nothing is drawn.
-class pause final : public BehaviourOf<pause> {
+class pause final : public GameBehaviourOf<pause> {
 public:
     bool pause = false;     // the stage is paused
     bool touchNone = true;  // the touch toggle is armed (fingers lifted since the last toggle)

@@ -2,7 +2,7 @@
 // of fighters lost in this run falls in its band, and stays so for the life of its scene.
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
@@ -10,37 +10,37 @@ namespace tv {
 void showRatingIf(Material& material, bool inBand);
 
 // No losses.
-class pingyu final : public BehaviourOf<pingyu> {
+class pingyu final : public GameBehaviourOf<pingyu> {
 public:
     void update() override;
 };
 // 1 to 3 losses.
-class pingyu2 final : public BehaviourOf<pingyu2> {
+class pingyu2 final : public GameBehaviourOf<pingyu2> {
 public:
     void update() override;
 };
 // 4 to 10 losses.
-class pingyu3 final : public BehaviourOf<pingyu3> {
+class pingyu3 final : public GameBehaviourOf<pingyu3> {
 public:
     void update() override;
 };
 // 11 to 30 losses.
-class pingyu4 final : public BehaviourOf<pingyu4> {
+class pingyu4 final : public GameBehaviourOf<pingyu4> {
 public:
     void update() override;
 };
 // 31 to 100 losses.
-class pingyu5 final : public BehaviourOf<pingyu5> {
+class pingyu5 final : public GameBehaviourOf<pingyu5> {
 public:
     void update() override;
 };
 // More than 100 losses.
-class pingyu6 final : public BehaviourOf<pingyu6> {
+class pingyu6 final : public GameBehaviourOf<pingyu6> {
 public:
     void update() override;
 };
 // More than 30 losses without a super continue taken from the game-over screen.
-class pingyu7 final : public BehaviourOf<pingyu7> {
+class pingyu7 final : public GameBehaviourOf<pingyu7> {
 public:
     void update() override;
 };

@@ -1,4 +1,5 @@
 // Registers the pause, tips and captions of src/screens/captions.
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "screens/captions/caption.h"
 #include "screens/captions/pause.h"
@@ -9,6 +10,7 @@
 namespace tv {
 
 void registerCaptions(Registry& r) {
+    useBlackboard(r);
     r.add<pause>("pause");
     r.add<tips>("tips");
     r.add<stagevalue>("stagevalue");

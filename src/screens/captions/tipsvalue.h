@@ -2,7 +2,7 @@
 // captions `tipsvalue` (10 lives), `tipsvalue30`, `tipsvalue999` and `tipsvalue3` (back to 3).
 #pragma once
 
-#include "engine/behaviour.h"
+#include "game/behaviour.h"
 
 namespace tv {
 
@@ -12,35 +12,35 @@ namespace tv {
 bool fadeCaption(Material& material, float sceneSeconds);
 
 // The stage caption: always fades in, shows and fades out.
-class stagevalue final : public BehaviourOf<stagevalue> {
+class stagevalue final : public GameBehaviourOf<stagevalue> {
 public:
     void update() override;
     void disappear();
 };
 
 // First super continue (10 lives).
-class tipsvalue final : public BehaviourOf<tipsvalue> {
+class tipsvalue final : public GameBehaviourOf<tipsvalue> {
 public:
     void update() override;
     void disappear();
 };
 
 // Back from super mode to 3 lives; clears the flag as it goes so it shows once per return.
-class tipsvalue3 final : public BehaviourOf<tipsvalue3> {
+class tipsvalue3 final : public GameBehaviourOf<tipsvalue3> {
 public:
     void update() override;
     void disappear();
 };
 
 // Second super continue (30 lives).
-class tipsvalue30 final : public BehaviourOf<tipsvalue30> {
+class tipsvalue30 final : public GameBehaviourOf<tipsvalue30> {
 public:
     void update() override;
     void disappear();
 };
 
 // Third and later super continues (999 lives).
-class tipsvalue999 final : public BehaviourOf<tipsvalue999> {
+class tipsvalue999 final : public GameBehaviourOf<tipsvalue999> {
 public:
     void update() override;
     void disappear();

@@ -10,6 +10,7 @@
 
 #include "../../engine/test_support.h"
 #include "engine/registry.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -80,7 +81,7 @@ struct BossWorld {
         return n;
     }
     int spawned(std::string_view name) const { return count(GameEvent::Type::Spawn, name); }
-    Blackboard& bb() { return g->bb; }
+    Blackboard& bb() { return blackboard(*g); }
     int bankSpeed() { return g.find("bank")->get<FakeBank>()->monsterSpeed; }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../engine/test_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {
@@ -105,8 +106,8 @@ class FadingCaption : public ::testing::TestWithParam<FadeCase> {};
 TEST_P(FadingCaption, FadesInShowsFadesOutAndGoesOnlyWhileItsConditionHolds) {
     const FadeCase& c = GetParam();
     test::TestGame g(gameRegistry());
-    g->bb.config.superctn = c.superctn;
-    g->bb.stageconfig.return3 = c.return3;
+    blackboard(*g).config.superctn = c.superctn;
+    blackboard(*g).stageconfig.return3 = c.return3;
     g.load(R"({"entities": [{"name": "cap", "color": [1, 1, 1, 0], "behaviours": {")" +
            std::string(c.cls) + R"(": {}}}]})");
     // per frame, not per second: opaque after 10 frames; exactly at 5 s neither in nor out;
@@ -117,7 +118,7 @@ TEST_P(FadingCaption, FadesInShowsFadesOutAndGoesOnlyWhileItsConditionHolds) {
     int frame = 0;
     for (const Check& k : c.fades ? fading : untouched) {
         if (c.return3 && k.value == kGone) {
-            EXPECT_TRUE(g->bb.stageconfig.return3) << "kept until the caption goes";
+            EXPECT_TRUE(blackboard(*g).stageconfig.return3) << "kept until the caption goes";
         }
         g.run(k.frame - frame, kDt);
         frame = k.frame;
@@ -132,7 +133,7 @@ TEST_P(FadingCaption, FadesInShowsFadesOutAndGoesOnlyWhileItsConditionHolds) {
     }
     // only the back-to-three-lives caption clears its flag, and only as it goes
     const bool clears = c.fades && std::string(c.cls) == "tipsvalue3";
-    EXPECT_EQ(g->bb.stageconfig.return3, c.return3 && !clears);
+    EXPECT_EQ(blackboard(*g).stageconfig.return3, c.return3 && !clears);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,8 +189,8 @@ class RatingBands : public ::testing::TestWithParam<RatingCase> {};
 TEST_P(RatingBands, ShowTheCaptionsWhoseBandHoldsTheLosses) {
     const RatingCase& c = GetParam();
     test::TestGame g(gameRegistry());
-    g->bb.config.dead = c.dead;
-    g->bb.config.qmode = c.qmode;
+    blackboard(*g).config.dead = c.dead;
+    blackboard(*g).config.qmode = c.qmode;
     g.load(ratingScene());
     g.run(1);
     for (const char* r : kRatings) {
@@ -215,7 +216,7 @@ TEST(RatingCaption, OnceShownStaysShown) {
     test::TestGame g(gameRegistry());
     g.load(ratingScene());
     g.run(1);
-    g->bb.config.dead = 5;
+    blackboard(*g).config.dead = 5;
     g.run(1);
     EXPECT_EQ(g.find("pingyu")->material.color.a, 1.0f);
     EXPECT_EQ(g.find("pingyu3")->material.color.a, 1.0f);

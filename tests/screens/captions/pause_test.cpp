@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../engine/test_support.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {
@@ -37,7 +38,7 @@ class PauseToggles : public ::testing::TestWithParam<PauseCase> {};
 TEST_P(PauseToggles, FollowTheFingerCountAndTheKey) {
     const PauseCase& c = GetParam();
     test::TestGame g(gameRegistry());
-    g->bb.config.gameSpeed = c.gameSpeed;
+    blackboard(*g).config.gameSpeed = c.gameSpeed;
     g->clock.timeScale = c.gameSpeed;  // as the stage sets it when it starts
     g.load(
         R"({"entities": [{"name": "stage", "audio": {"clip": "stage1", "loop": true, "play": true},
@@ -53,8 +54,8 @@ TEST_P(PauseToggles, FollowTheFingerCountAndTheKey) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
         EXPECT_EQ(p->pause, s.pausedAfter);
         EXPECT_FLOAT_EQ(g->clock.timeScale, s.timeScaleAfter);
-        EXPECT_EQ(g->bb.playerScript.cancontrol, !s.pausedAfter);
-        EXPECT_EQ(g->bb.playerScript_two.cancontrol, !s.pausedAfter);
+        EXPECT_EQ(blackboard(*g).playerScript.cancontrol, !s.pausedAfter);
+        EXPECT_EQ(blackboard(*g).playerScript_two.cancontrol, !s.pausedAfter);
     }
 }
 
