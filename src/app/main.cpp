@@ -20,6 +20,87 @@
 
 namespace {
 
+// What the command line asks of a run without a subcommand: play, or one of the headless runs.
+struct PlayArgs {
+    bool headless = false;
+    std::string scene = "0";
+    std::uint64_t frames = 0;
+    std::string screenshot, dump, settings;
+    std::uint64_t dumpEvery = 0;
+    bool unpaced = false;
+    bool autopilot = false;
+    double minutes = 5;
+    std::string record, replay;
+    std::vector<std::string> sets;
+    double attractAfter = 30;
+    std::string shotsFolder;
+    float shotsScale = 1.0f;
+};
+
+void addPlayOptions(CLI::App& app, PlayArgs& a) {
+    app.add_flag("--headless", a.headless, "Run without a window");
+    app.add_option("--scene", a.scene, "Scene to start from (build number or file)");
+    app.add_option("--frames", a.frames,
+                   "Stop after this many 1/60 s steps (default: when the window closes)");
+    app.add_option("--screenshot", a.screenshot,
+                   "Save the last frame as PNG here (works offscreen)");
+    app.add_option("--dump", a.dump, "Write the state as JSON Lines here, as `sim` does");
+    app.add_option("--dump-every", a.dumpEvery,
+                   "Dump after every N-th step (default: only the last)");
+    app.add_option("--settings-file", a.settings,
+                   "Settings file (default: the user's data folder)");
+    app.add_flag("--unpaced", a.unpaced, "One step per drawn frame, as fast as possible");
+    app.add_option("--attract-after", a.attractAfter,
+                   "Seconds on the title without input before the attract mode plays (0: never; "
+                   "default 30)")
+        ->check(CLI::Range(0.0, 86400.0));
+    app.add_flag("--autopilot", a.autopilot,
+                 "With --headless: the autopilot plays the game (the headless demo)");
+    app.add_option("--minutes", a.minutes, "Game time the headless demo plays (default 5)");
+    app.add_option("--record", a.record,
+                   "With --headless --autopilot: write a replay of the run here");
+    app.add_option("--replay", a.replay,
+                   "Play a recorded replay back headless and check its state hashes");
+    app.add_option("--shots", a.shotsFolder,
+                   "With --headless --autopilot: save the demo's screenshots here (default: a new "
+                   "temporary folder)");
+    app.add_option("--shots-scale", a.shotsScale,
+                   "With --shots: shrink the 960x540 pictures by this factor (0.1 to 1)")
+        ->check(CLI::Range(0.1f, 1.0f));
+    app.add_option("--set", a.sets,
+                   "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
+}
+
+struct SimArgs {
+    tv::SimOptions sim;
+    std::string screen = "960x540";
+};
+
+CLI::App* addSimCommand(CLI::App& app, SimArgs& a) {
+    auto* cmd = app.add_subcommand("sim", "Run a scene headless and dump its state as JSON Lines");
+    cmd->add_option("--scene", a.sim.scene, "Build number or scene file")->required();
+    cmd->add_option("--frames", a.sim.frames, "Frames to run (default 600)");
+    cmd->add_option("--dt", a.sim.dt, "Frame time in seconds (default 1/60)");
+    cmd->add_option("--input", a.sim.inputFile, "Input script (JSON Lines)");
+    cmd->add_option("--set", a.sim.sets, "Set a blackboard field: owner.field=VALUE");
+    cmd->add_option("--setting", a.sim.settings, "Set a stored setting: KEY=VALUE");
+    cmd->add_option("--settings-file", a.sim.settingsFile,
+                    "Settings file (default: a fresh temporary one)");
+    cmd->add_option("--screen", a.screen, "Screen size the GUI sees, WxH (default 960x540)");
+    cmd->add_option("--ads", a.sim.ads,
+                    "Ad service: ready|unready|fail|skip|finish (default ready)");
+    cmd->add_option("--dump", a.sim.dumpFile, "Write the dump here (default standard output)");
+    cmd->add_option("--dump-every", a.sim.dumpEvery,
+                    "Dump after every N-th frame (default: only the last)");
+    return cmd;
+}
+
+CLI::App* addCheckCommand(CLI::App& app, std::vector<std::string>& files) {
+    auto* cmd = app.add_subcommand("check", "Validate scene files (all bundled ones by default)");
+    cmd->add_option("files", files, "Scene files");
+    return cmd;
+}
+
 int runCheck(const std::vector<std::string>& files) {
     std::vector<std::string> list = files;
     if (list.empty()) {
@@ -59,80 +140,118 @@ bool parseScreen(const std::string& s, int& w, int& h) {
     return true;
 }
 
+int runSimCommand(SimArgs& a) {
+    if (!parseScreen(a.screen, a.sim.screenW, a.sim.screenH)) {
+        std::cerr << "talvon sim: --screen must be WIDTHxHEIGHT in pixels, got \"" << a.screen
+                  << "\"\n";
+        return 2;
+    }
+    return tv::runSim(a.sim, std::cerr);
+}
+
+int runReplayFile(const std::string& file) {
+    const tv::ReplayResult r = tv::runReplay(file);
+    if (r.status != 0) {
+        std::cerr << "talvon: " << r.message << "\n";
+        return r.status;
+    }
+    std::cout << "talvon: replay " << file << ": " << r.frames << " frames, " << r.checks
+              << " state checks, all the same\n";
+    return 0;
+}
+
+// Without a window: the simulator on the start scene, said in one line.
+int runHeadlessSim(const PlayArgs& a, const char* why) {
+    tv::SimOptions h;
+    h.scene = a.scene;
+    h.frames = a.frames ? a.frames : 600;
+    h.dumpFile = a.dump.empty() ? "/dev/null" : a.dump;
+    h.dumpEvery = a.dumpEvery;
+    h.settingsFile = a.settings;
+    std::cout << "talvon: " << why << "; running scene " << a.scene
+              << " in the headless simulator for " << h.frames << " frames" << std::endl;
+    return tv::runSim(h, std::cerr);
+}
+
+#if TALVON_HAVE_SDL
+// The folder for the demo's pictures: the one asked for (made if missing) or a new temporary one;
+// "" when there is none.
+std::string demoShotsFolder(const std::string& asked) {
+    std::error_code ec;
+    if (asked.empty()) {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path(ec) / "talvon-demo-XXXXXX").string();
+        return !ec && ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    std::filesystem::create_directories(asked, ec);
+    if (ec) std::cerr << "talvon: cannot make the folder " << asked << ": " << ec.message() << "\n";
+    return asked;
+}
+#endif
+
+int runAutopilotDemo(const PlayArgs& a, const char* why) {
+    tv::DemoOptions d;
+    d.minutes = a.minutes;
+    d.scene = a.scene;
+    d.record = a.record;
+    d.sets = a.sets;
+    std::cout << "talvon: " << why << "; the autopilot plays " << a.minutes
+              << " minutes of game time from scene " << a.scene << " as fast as it can"
+              << std::endl;
+#if TALVON_HAVE_SDL
+    // the pictures of every scene, drawn in memory by the desktop's renderer
+    std::unique_ptr<tv::sdl::Snapshotter> camera;
+    const std::string folder = demoShotsFolder(a.shotsFolder);
+    if (!folder.empty())
+        camera = tv::sdl::Snapshotter::open(
+            960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
+    if (camera) {
+        std::cout << "talvon: screenshots go to " << folder << std::endl;
+        d.screenshot = [&camera, folder, scale = a.shotsScale](tv::Game& g,
+                                                               const std::string& label) {
+            const std::string path = folder + "/" + label + ".png";
+            const std::string e = camera->save(g, path, scale);
+            if (!e.empty())
+                std::cerr << "talvon: screenshot not saved to " << path << ": " << e << "\n";
+        };
+    }
+#endif
+    return tv::runDemo(d, std::cout);
+}
+
+// The game in a window; without a display the headless demo plays instead (unless a picture of
+// the window was asked for).
+int runWindow(const PlayArgs& a) {
+#if TALVON_HAVE_SDL
+    tv::sdl::PlayOptions play;
+    play.scene = a.scene;
+    play.frames = a.frames;
+    play.screenshot = a.screenshot;
+    play.dumpFile = a.dump;
+    play.dumpEvery = a.dumpEvery;
+    play.settingsFile = a.settings;
+    play.unpaced = a.unpaced;
+    play.attractAfter = a.attractAfter;
+    const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
+    if (status == tv::sdl::kNoDisplay && a.screenshot.empty())
+        return runAutopilotDemo(a, "no display");
+    return status;
+#else
+    return runAutopilotDemo(a, "this build has no desktop window");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Talvon Fighter: a vertical-scrolling shoot-'em-up"};
     app.require_subcommand(0, 1);
-
-    bool headless = false;
-    std::string playScene = "0";
-    app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--scene", playScene, "Scene to start from (build number or file)");
-    std::uint64_t playFrames = 0;
-    std::string playScreenshot, playDump, playSettings;
-    std::uint64_t playDumpEvery = 0;
-    bool playUnpaced = false;
-    app.add_option("--frames", playFrames,
-                   "Stop after this many 1/60 s steps (default: when the window closes)");
-    app.add_option("--screenshot", playScreenshot,
-                   "Save the last frame as PNG here (works offscreen)");
-    app.add_option("--dump", playDump, "Write the state as JSON Lines here, as `sim` does");
-    app.add_option("--dump-every", playDumpEvery,
-                   "Dump after every N-th step (default: only the last)");
-    app.add_option("--settings-file", playSettings,
-                   "Settings file (default: the user's data folder)");
-    app.add_flag("--unpaced", playUnpaced, "One step per drawn frame, as fast as possible");
-    bool autopilot = false;
-    double minutes = 5;
-    std::string recordFile, replayFile;
-    std::vector<std::string> playSets;
-    double attractAfter = 30;
-    app.add_option("--attract-after", attractAfter,
-                   "Seconds on the title without input before the attract mode plays (0: never; "
-                   "default 30)")
-        ->check(CLI::Range(0.0, 86400.0));
-    app.add_flag("--autopilot", autopilot,
-                 "With --headless: the autopilot plays the game (the headless demo)");
-    app.add_option("--minutes", minutes, "Game time the headless demo plays (default 5)");
-    app.add_option("--record", recordFile,
-                   "With --headless --autopilot: write a replay of the run here");
-    app.add_option("--replay", replayFile,
-                   "Play a recorded replay back headless and check its state hashes");
-    std::string shotsFolder;
-    float shotsScale = 1.0f;
-    app.add_option("--shots", shotsFolder,
-                   "With --headless --autopilot: save the demo's screenshots here (default: a new "
-                   "temporary folder)");
-    app.add_option("--shots-scale", shotsScale,
-                   "With --shots: shrink the 960x540 pictures by this factor (0.1 to 1)")
-        ->check(CLI::Range(0.1f, 1.0f));
-    app.add_option("--set", playSets,
-                   "With --headless --autopilot: set a blackboard field, owner.field=VALUE");
-
-    tv::SimOptions sim;
-    std::string screen = "960x540";
-    auto* simCmd =
-        app.add_subcommand("sim", "Run a scene headless and dump its state as JSON Lines");
-    simCmd->add_option("--scene", sim.scene, "Build number or scene file")->required();
-    simCmd->add_option("--frames", sim.frames, "Frames to run (default 600)");
-    simCmd->add_option("--dt", sim.dt, "Frame time in seconds (default 1/60)");
-    simCmd->add_option("--input", sim.inputFile, "Input script (JSON Lines)");
-    simCmd->add_option("--set", sim.sets, "Set a blackboard field: owner.field=VALUE");
-    simCmd->add_option("--setting", sim.settings, "Set a stored setting: KEY=VALUE");
-    simCmd->add_option("--settings-file", sim.settingsFile,
-                       "Settings file (default: a fresh temporary one)");
-    simCmd->add_option("--screen", screen, "Screen size the GUI sees, WxH (default 960x540)");
-    simCmd->add_option("--ads", sim.ads,
-                       "Ad service: ready|unready|fail|skip|finish (default ready)");
-    simCmd->add_option("--dump", sim.dumpFile, "Write the dump here (default standard output)");
-    simCmd->add_option("--dump-every", sim.dumpEvery,
-                       "Dump after every N-th frame (default: only the last)");
-
+    PlayArgs play;
+    addPlayOptions(app, play);
+    SimArgs sim;
+    CLI::App* simCmd = addSimCommand(app, sim);
     std::vector<std::string> checkFiles;
-    auto* checkCmd =
-        app.add_subcommand("check", "Validate scene files (all bundled ones by default)");
-    checkCmd->add_option("files", checkFiles, "Scene files");
+    CLI::App* checkCmd = addCheckCommand(app, checkFiles);
 
     try {
         app.parse(argc, argv);
@@ -142,94 +261,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (*simCmd) {
-        if (!parseScreen(screen, sim.screenW, sim.screenH)) {
-            std::cerr << "talvon sim: --screen must be WIDTHxHEIGHT in pixels, got \"" << screen
-                      << "\"\n";
-            return 2;
-        }
-        return tv::runSim(sim, std::cerr);
-    }
+    if (*simCmd) return runSimCommand(sim);
     if (*checkCmd) return runCheck(checkFiles);
-
-    // Without a window: the simulator on the start scene, said in one line.
-    auto runHeadless = [&](const char* why) {
-        tv::SimOptions h;
-        h.scene = playScene;
-        h.frames = playFrames ? playFrames : 600;
-        h.dumpFile = playDump.empty() ? "/dev/null" : playDump;
-        h.dumpEvery = playDumpEvery;
-        h.settingsFile = playSettings;
-        std::cout << "talvon: " << why << "; running scene " << playScene
-                  << " in the headless simulator for " << h.frames << " frames" << std::endl;
-        return tv::runSim(h, std::cerr);
-    };
-    if (!replayFile.empty()) {
-        const tv::ReplayResult r = tv::runReplay(replayFile);
-        if (r.status != 0) {
-            std::cerr << "talvon: " << r.message << "\n";
-            return r.status;
-        }
-        std::cout << "talvon: replay " << replayFile << ": " << r.frames << " frames, " << r.checks
-                  << " state checks, all the same\n";
-        return 0;
-    }
-    auto runAutopilotDemo = [&](const char* why) {
-        tv::DemoOptions d;
-        d.minutes = minutes;
-        d.scene = playScene;
-        d.record = recordFile;
-        d.sets = playSets;
-        std::cout << "talvon: " << why << "; the autopilot plays " << minutes
-                  << " minutes of game time from scene " << playScene << " as fast as it can"
-                  << std::endl;
-#if TALVON_HAVE_SDL
-        std::unique_ptr<tv::sdl::Snapshotter> camera;
-        std::string folder = shotsFolder;
-        if (folder.empty()) {
-            std::error_code ec;
-            std::string tmpl =
-                (std::filesystem::temp_directory_path(ec) / "talvon-demo-XXXXXX").string();
-            if (!ec && ::mkdtemp(tmpl.data())) folder = tmpl;
-        } else {
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            if (ec)
-                std::cerr << "talvon: cannot make the folder " << folder << ": " << ec.message()
-                          << "\n";
-        }
-        if (!folder.empty())
-            camera = tv::sdl::Snapshotter::open(
-                960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
-        if (camera) {
-            std::cout << "talvon: screenshots go to " << folder << std::endl;
-            d.screenshot = [&camera, folder, shotsScale](tv::Game& g, const std::string& label) {
-                const std::string path = folder + "/" + label + ".png";
-                const std::string e = camera->save(g, path, shotsScale);
-                if (!e.empty())
-                    std::cerr << "talvon: screenshot not saved to " << path << ": " << e << "\n";
-            };
-        }
-#endif
-        return tv::runDemo(d, std::cout);
-    };
-    if (headless && autopilot) return runAutopilotDemo("headless demo");
-    if (headless) return runHeadless("--headless");
-#if TALVON_HAVE_SDL
-    tv::sdl::PlayOptions play;
-    play.scene = playScene;
-    play.frames = playFrames;
-    play.screenshot = playScreenshot;
-    play.dumpFile = playDump;
-    play.dumpEvery = playDumpEvery;
-    play.settingsFile = playSettings;
-    play.unpaced = playUnpaced;
-    play.attractAfter = attractAfter;
-    const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
-    if (status == tv::sdl::kNoDisplay && playScreenshot.empty())
-        return runAutopilotDemo("no display");
-    return status;
-#else
-    return runAutopilotDemo("this build has no desktop window");
-#endif
+    if (!play.replay.empty()) return runReplayFile(play.replay);
+    if (play.headless && play.autopilot) return runAutopilotDemo(play, "headless demo");
+    if (play.headless) return runHeadlessSim(play, "--headless");
+    return runWindow(play);
 }

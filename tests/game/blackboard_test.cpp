@@ -1,11 +1,12 @@
 // The blackboard: the values of a program start, one switch per turret class, and the game it
 // belongs to.
+#include "game/blackboard.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "engine/game.h"
-#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv {

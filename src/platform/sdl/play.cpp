@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "engine/game.h"
 #include "game/register.h"
@@ -130,6 +134,400 @@ bool isFullscreen(SDL_Window* w) {
     return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+// A desktop has no store app: a store link opens the store's web page of the same listing.
+std::string storeWebPage(std::string_view url) {
+    constexpr std::string_view kMarket = "market://details?id=";
+    if (url.substr(0, kMarket.size()) != kMarket) return std::string(url);
+    return "https://play.google.com/store/apps/details?id=" +
+           std::string(url.substr(kMarket.size()));
+}
+
+// SDL's hints for a run: offscreen when a picture is wanted without any display, smooth scaling,
+// no screen saver, and a software renderer's frame sent to the window as it is.
+void setHints(bool offscreen) {
+    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+// The window at its remembered windowed size and fullscreen state.
+WindowPtr openWindow(const Settings& st) {
+    int winW = st.getInt("window.width", kDefaultWidth),
+        winH = st.getInt("window.height", kDefaultHeight);
+    if (winW < kMinWidth || winW > kMaxSide || winH < kMinHeight || winH > kMaxSide) {
+        winW = kDefaultWidth;
+        winH = kDefaultHeight;
+    }
+    const bool fullscreen = st.getInt("window.fullscreen", 0) != 0;
+    WindowPtr w(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                     (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
+    if (w) SDL_SetWindowMinimumSize(w.get(), kMinWidth, kMinHeight);
+    return w;
+}
+
+// The renderer: the graphics device's when there is one, else (or when OpenGL would only
+// rasterise on the CPU) SDL's software renderer.
+RendererPtr makeRenderer(SDL_Window* window, bool unpaced) {
+    const Uint32 vsyncFlag = unpaced ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    RendererPtr r;
+    if (driverChosen || haveGpu())
+        r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+    if (r && !driverChosen && drawsOnTheCpu(r.get())) {
+        // an OpenGL driver that rasterises on the CPU holds ~100 MB more and draws our sprites
+        // slower than SDL's own software renderer
+        r.reset();
+        r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
+    }
+    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
+    if (r && unpaced) SDL_RenderSetVSync(r.get(), 0);
+    return r;
+}
+
+// One run of the desktop game, from starting SDL to the last frame. Members are made in the
+// order they are declared and released in the reverse order.
+class PlayRun {
+public:
+    PlayRun(const PlayOptions& o, std::ostream& out, std::ostream& err)
+        : o_(o), out_(out), err_(err), attract_(attractOptions(o)) {}
+
+    int run() {
+        if (int status = startSdl()) return status;
+        makeGame();
+        if (int status = openDump()) return status;
+        if (int status = openScreen()) return status;
+        if (int status = loadFirstScene()) return status;
+        announce();
+        rememberWindow();
+        loop();
+        return finish();
+    }
+
+private:
+    static AttractOptions attractOptions(const PlayOptions& o) {
+        AttractOptions a;
+        a.idleSeconds = o.attractAfter > 0 ? o.attractAfter : 1e300;
+        return a;
+    }
+
+    void warn(const std::string& s) const { err_ << "talvon: " << s << "\n"; }
+    std::function<void(const std::string&)> warner() const {
+        return [this](const std::string& s) { warn(s); };
+    }
+
+    // SDL's video (or kNoDisplay), controllers, text, pictures and sound.
+    int startSdl() {
+        // a picture wanted without any display is drawn offscreen
+        const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        setHints(noDisplay && !o_.screenshot.empty());
+        video_.emplace(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!video_->ok()) {
+            if (!noDisplay) err_ << "talvon: cannot open a window: " << SDL_GetError() << "\n";
+            return kNoDisplay;
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        // SDL falls back to drawing offscreen when it finds no display; a player would see nothing
+        const bool askedFor = std::getenv("SDL_VIDEODRIVER") || !o_.screenshot.empty();
+        if ((driver == "offscreen" || driver == "dummy") && !askedFor) return kNoDisplay;
+        // Nobody watches an offscreen run: no real-time pacing, one step per frame.
+        unpaced_ = o_.unpaced || driver == "offscreen" || driver == "dummy";
+        controllers_.emplace(SDL_INIT_GAMECONTROLLER);
+        if (!controllers_->ok()) warn(std::string("no game controllers: ") + SDL_GetError());
+        ttf_.emplace();
+        if (!ttf_->ok()) warn(std::string("no text: ") + TTF_GetError());
+        image_.emplace();
+        if (!image_->ok()) warn(std::string("no PNG screenshots: ") + IMG_GetError());
+        mixer_ = Mixer::open(warner());
+        return 0;
+    }
+
+    // The settings file asked for, else the one in the data folder, else memory only.
+    std::unique_ptr<SettingsStorage> openStorage() const {
+        if (!o_.settingsFile.empty()) return std::make_unique<FileSettingsStorage>(o_.settingsFile);
+        if (!data_.empty()) return std::make_unique<FileSettingsStorage>(data_ + "settings.json");
+        warn("no data folder; settings are kept for this run only");
+        return std::make_unique<MemorySettingsStorage>();
+    }
+
+    // What the game asks of the desktop: no video ads, the log on standard error, store links.
+    Services services() {
+        Services s;
+        s.ads = &ads_;
+        s.log = [this](std::string_view line) { err_ << "talvon: log: " << line << "\n"; };
+        s.openUrl = [this](std::string_view url) {
+            const std::string u = storeWebPage(url);
+            if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());
+        };
+        return s;
+    }
+
+    void makeGame() {
+        data_ = dataFolder();
+        GameOptions options;
+        options.recordEvents = !o_.dumpFile.empty();
+        game_ = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services(),
+                                       openStorage(), options);
+    }
+
+    int openDump() {
+        if (o_.dumpFile.empty()) return 0;
+        dump_.open(o_.dumpFile, std::ios::binary | std::ios::trunc);
+        if (dump_) return 0;
+        err_ << "talvon: cannot write " << o_.dumpFile << "\n";
+        return 2;
+    }
+
+    // The window, its renderer and painter, and the sizes the input and the GUI see.
+    int openScreen() {
+        s_.window = openWindow(game_->settings);
+        if (!s_.window) {
+            err_ << "talvon: cannot open a window: " << SDL_GetError() << "\n";
+            return kNoDisplay;
+        }
+        s_.renderer = makeRenderer(s_.window.get(), unpaced_);
+        if (!s_.renderer) {
+            err_ << "talvon: cannot draw in the window: " << SDL_GetError() << "\n";
+            return kNoDisplay;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(s_.renderer.get(), &info);
+        rendererName_ = info.name ? info.name : "";
+        s_.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        s_.painter = std::make_unique<FramePainter>(s_.renderer.get(), warner());
+        s_.measure(input_);
+        if (mixer_) mixer_->preload();
+        return 0;
+    }
+
+    int loadFirstScene() {
+        char* end = nullptr;
+        const long n = std::strtol(o_.scene.c_str(), &end, 10);
+        Result<void> loaded = !o_.scene.empty() && !*end ? game_->loadScene(static_cast<int>(n))
+                                                         : game_->loadSceneFile(o_.scene);
+        if (loaded) return 0;
+        err_ << "talvon: " << loaded.error() << "\n";
+        return 2;
+    }
+
+    void announce() {
+        out_ << "talvon: scene " << o_.scene << " in a " << s_.pixelW << "x" << s_.pixelH
+             << " window (" << rendererName_ << " renderer, "
+             << (unpaced_   ? "unpaced"
+                 : s_.vsync ? "vsync"
+                            : "timer")
+             << ", " << (mixer_ ? "sound" : "no sound") << ")" << std::endl;
+    }
+
+    void writeDump() {
+        if (!dump_.is_open()) return;
+        for (GameEvent& e : game_->takeEvents()) events_.push_back(std::move(e));
+        dump_ << dumpLine(*game_, events_, {}) << '\n';
+        dump_.flush();
+        events_.clear();
+        dumpedAt_ = steps_;
+    }
+
+    void toggleFullscreen() {
+        const bool fs = !isFullscreen(s_.window.get());
+        SDL_SetWindowFullscreen(s_.window.get(), fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        setIfChanged(game_->settings, "window.fullscreen", fs ? 1 : 0);
+    }
+
+    // The windowed size, kept for the next run (not while fullscreen or maximised).
+    void rememberSize() {
+        if (isFullscreen(s_.window.get()) ||
+            (SDL_GetWindowFlags(s_.window.get()) & SDL_WINDOW_MAXIMIZED))
+            return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s_.window.get(), &w, &h);
+        if (w >= kMinWidth && h >= kMinHeight) {
+            setIfChanged(game_->settings, "window.width", w);
+            setIfChanged(game_->settings, "window.height", h);
+        }
+    }
+
+    void rememberWindow() {
+        rememberSize();
+        setIfChanged(game_->settings, "window.fullscreen", isFullscreen(s_.window.get()) ? 1 : 0);
+    }
+
+    double now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+
+    void loop() {
+        freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = now();
+        deadline_ = last_;
+        lastDrawn_ = last_;
+        while (running_) {
+            const bool playerInput = handleEvents();
+            const double t = now();
+            const int due = unpaced_ ? 1 : pacer_.advance(t - last_);
+            last_ = t;
+            updateAttract(t, playerInput);
+            runSteps(due);
+            drawFrame();
+            if (!unpaced_) waitForNextFrame();
+        }
+    }
+
+    // Window, keyboard, pointer and controller events; true when the player did something.
+    bool handleEvents() {
+        SDL_Event ev;
+        bool playerInput = false;
+        while (SDL_PollEvent(&ev)) {
+            playerInput = playerInput || isPlayerInput(ev);
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running_ = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        s_.measure(input_);
+                        rememberSize();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // paused the way "h" pauses, unless the game already stands still
+                        input_.focusLost(game_->clock.timeScale != 0);
+                        game_->flushSettings();
+                    } else {
+                        input_.handle(ev);
+                    }
+                    break;
+                default:
+                    switch (input_.handle(ev)) {
+                        case Hotkey::ToggleFullscreen:
+                            toggleFullscreen();
+                            break;
+                        case Hotkey::Screenshot:
+                            shotWanted_ = true;
+                            break;
+                        case Hotkey::None:
+                            break;
+                    }
+            }
+        }
+        return playerInput;
+    }
+
+    void updateAttract(double t, bool playerInput) {
+        const bool wasAttract = attract_.active();
+        if (attract_.update(*game_, t - lastDrawn_, playerInput)) {
+            if (!wasAttract)
+                out_ << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
+        } else if (wasAttract) {
+            out_ << "talvon: attract mode ends" << std::endl;
+        }
+        lastDrawn_ = t;
+    }
+
+    // The logic steps due: the attract game's while it plays (the title stands still behind it
+    // and keeps its music), else the game's, with its sounds and dump.
+    void runSteps(int due) {
+        const float step = static_cast<float>(FramePacer::kStep);
+        for (int i = 0; attract_.active() && i < due && running_; ++i) {
+            attract_.step(step, s_.pixelW, s_.pixelH);
+            if (o_.frames && ++steps_ >= o_.frames) running_ = false;
+        }
+        for (int i = 0; !attract_.active() && i < due && running_; ++i) {
+            input_.fill(game_->input);
+            game_->logic(step);
+            ++steps_;
+            std::vector<AudioEvent> sounds = game_->audio.take();
+            if (mixer_) mixer_->apply(sounds, game_->scene());
+            if (dump_.is_open()) {
+                for (GameEvent& e : game_->takeEvents()) events_.push_back(std::move(e));
+                if (o_.dumpEvery && steps_ % o_.dumpEvery == 0) writeDump();
+            }
+            if (o_.frames && steps_ >= o_.frames) running_ = false;
+        }
+    }
+
+    const Game& shown() { return attract_.active() ? *attract_.game() : *game_; }
+
+    // One GUI pass per drawn frame (the attract game has one per step), the picture, an F12
+    // picture when one was asked for, then the frame is shown.
+    void drawFrame() {
+        const GuiPointer pointer = input_.takePointer();
+        if (!attract_.active()) game_->guiPass(s_.pixelW, s_.pixelH, pointer);
+        if (mixer_) mixer_->update(game_->scene());
+        s_.draw(shown());
+        s_.painter->endFrame();
+        if (shotWanted_) {
+            shotWanted_ = false;
+            saveScreenshot();
+        }
+        SDL_RenderPresent(s_.renderer.get());
+    }
+
+    // F12: the frame as drawn, to a new file in the data folder.
+    void saveScreenshot() {
+        if (data_.empty()) {
+            warn("no data folder for the screenshot");
+            return;
+        }
+        const std::string path = screenshotName(data_);
+        const std::string e = savePng(s_.renderer.get(), path);
+        if (e.empty()) out_ << "talvon: screenshot saved to " << path << std::endl;
+        else warn("screenshot not saved to " + path + ": " + e);
+    }
+
+    // Without vsync (or with a display faster than the game wants) a timer paces frames.
+    void waitForNextFrame() {
+        const int target = game_->clock.targetFrameRate;
+        const bool timer = !s_.vsync || (target > 0 && s_.displayHz > target + 1);
+        if (!timer) return;
+        const double period = frameSeconds(target);
+        deadline_ += period;
+        double left = deadline_ - now();
+        if (left < -period) deadline_ = now();  // after a stall, start afresh
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        while ((left = deadline_ - now()) > 0) {
+        }
+    }
+
+    // The last dump line, the --screenshot picture, and the settings written.
+    int finish() {
+        if (dump_.is_open() && dumpedAt_ != steps_) writeDump();
+        if (!o_.screenshot.empty()) {
+            // the state of the last frame, drawn once more and read back before it is shown
+            s_.draw(shown());
+            const std::string e = savePng(s_.renderer.get(), o_.screenshot);
+            if (!e.empty()) {
+                err_ << "talvon: screenshot not saved to " << o_.screenshot << ": " << e << "\n";
+                return 2;
+            }
+            SDL_RenderPresent(s_.renderer.get());
+        }
+        game_->flushSettings();
+        return 0;
+    }
+
+    const PlayOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool unpaced_ = false;
+    std::optional<SdlInit> video_, controllers_;
+    std::optional<TtfInit> ttf_;
+    std::optional<ImageInit> image_;
+    std::unique_ptr<Mixer> mixer_;
+    std::string data_;
+    NoAds ads_;  // the desktop build has no video advertising
+    std::unique_ptr<Game> game_;
+    std::ofstream dump_;
+    Session s_;
+    std::string rendererName_;
+    InputMapper input_;
+    AttractMode attract_;
+    // the loop
+    FramePacer pacer_;
+    double freq_ = 1, last_ = 0, deadline_ = 0, lastDrawn_ = 0;
+    bool running_ = true;
+    bool shotWanted_ = false;
+    std::vector<GameEvent> events_;
+    std::uint64_t steps_ = 0, dumpedAt_ = 0;
+};
+
 }  // namespace
 
 std::string dataFolder() {
@@ -144,292 +542,22 @@ std::string savePng(SDL_Renderer* renderer, const std::string& path) {
     if (!s) return SDL_GetError();
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0)
         return SDL_GetError();
-    if (IMG_SavePNG(s.get(), path.c_str()) != 0) return IMG_GetError();
+    // written beside it and renamed, so the picture appears whole or not at all
+    const std::string part = path + ".part";
+    if (IMG_SavePNG(s.get(), part.c_str()) != 0) {
+        std::remove(part.c_str());
+        return IMG_GetError();
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return "cannot rename " + part;
+    }
     return {};
 }
 
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-    auto warn = [&err](const std::string& s) { err << "talvon: " << s << "\n"; };
-
-    // A picture wanted without any display: draw offscreen.
-    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (noDisplay && !o.screenshot.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    // a software renderer's frame goes to the window as it is, not through another renderer
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-
-    SdlInit video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (!video.ok()) {
-        if (!noDisplay) err << "talvon: cannot open a window: " << SDL_GetError() << "\n";
-        return kNoDisplay;
-    }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    // SDL falls back to drawing offscreen when it finds no display; a player would see nothing
-    const bool askedFor = std::getenv("SDL_VIDEODRIVER") || !o.screenshot.empty();
-    if ((driver == "offscreen" || driver == "dummy") && !askedFor) return kNoDisplay;
-    // Nobody watches an offscreen run: no real-time pacing, one step per frame.
-    const bool unpaced = o.unpaced || driver == "offscreen" || driver == "dummy";
-    SdlInit controllers(SDL_INIT_GAMECONTROLLER);
-    if (!controllers.ok()) warn(std::string("no game controllers: ") + SDL_GetError());
-    TtfInit ttf;
-    if (!ttf.ok()) warn(std::string("no text: ") + TTF_GetError());
-    ImageInit image;
-    if (!image.ok()) warn(std::string("no PNG screenshots: ") + IMG_GetError());
-    std::unique_ptr<Mixer> mixer = Mixer::open(warn);
-
-    const std::string data = dataFolder();
-    std::unique_ptr<SettingsStorage> storage;
-    if (!o.settingsFile.empty()) storage = std::make_unique<FileSettingsStorage>(o.settingsFile);
-    else if (!data.empty()) storage = std::make_unique<FileSettingsStorage>(data + "settings.json");
-    else {
-        warn("no data folder; settings are kept for this run only");
-        storage = std::make_unique<MemorySettingsStorage>();
-    }
-
-    NoAds ads;  // the desktop build has no video advertising
-    Services services;
-    services.ads = &ads;
-    services.log = [&err](std::string_view line) { err << "talvon: log: " << line << "\n"; };
-    services.openUrl = [&warn](std::string_view url) {
-        // a desktop has no store app: the store's web page shows the same listing
-        std::string u(url);
-        constexpr std::string_view kMarket = "market://details?id=";
-        if (url.substr(0, kMarket.size()) == kMarket)
-            u = "https://play.google.com/store/apps/details?id=" +
-                std::string(url.substr(kMarket.size()));
-        if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());
-    };
-    GameOptions gameOptions;
-    gameOptions.recordEvents = !o.dumpFile.empty();
-    Game game(gameRegistry(), BuildList::bundled(), services, std::move(storage), gameOptions);
-
-    std::ofstream dump;
-    if (!o.dumpFile.empty()) {
-        dump.open(o.dumpFile, std::ios::binary | std::ios::trunc);
-        if (!dump) {
-            err << "talvon: cannot write " << o.dumpFile << "\n";
-            return 2;
-        }
-    }
-
-    // window: the remembered windowed size and fullscreen state
-    Settings& st = game.settings;
-    int winW = st.getInt("window.width", kDefaultWidth),
-        winH = st.getInt("window.height", kDefaultHeight);
-    if (winW < kMinWidth || winW > kMaxSide || winH < kMinHeight || winH > kMaxSide) {
-        winW = kDefaultWidth;
-        winH = kDefaultHeight;
-    }
-    const bool startFullscreen = st.getInt("window.fullscreen", 0) != 0;
-
-    Session s;
-    s.window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
-                                    winH,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                        (startFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
-    if (!s.window) {
-        err << "talvon: cannot open a window: " << SDL_GetError() << "\n";
-        return kNoDisplay;
-    }
-    SDL_SetWindowMinimumSize(s.window.get(), kMinWidth, kMinHeight);
-    const Uint32 vsyncFlag = unpaced ? 0 : SDL_RENDERER_PRESENTVSYNC;
-    const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
-    if (driverChosen || haveGpu())
-        s.renderer.reset(
-            SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
-    if (s.renderer && !driverChosen && drawsOnTheCpu(s.renderer.get())) {
-        // an OpenGL driver that rasterises on the CPU holds ~100 MB more and draws our sprites
-        // slower than SDL's own software renderer
-        s.renderer.reset();
-        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
-    }
-    if (!s.renderer)
-        s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | vsyncFlag));
-    if (!s.renderer) {
-        err << "talvon: cannot draw in the window: " << SDL_GetError() << "\n";
-        return kNoDisplay;
-    }
-    if (unpaced) SDL_RenderSetVSync(s.renderer.get(), 0);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(s.renderer.get(), &info);
-    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    s.painter = std::make_unique<FramePainter>(s.renderer.get(), warn);
-    InputMapper input;
-    s.measure(input);
-    if (mixer) mixer->preload();
-
-    {
-        char* end = nullptr;
-        const long n = std::strtol(o.scene.c_str(), &end, 10);
-        Result<void> loaded = !o.scene.empty() && !*end ? game.loadScene(static_cast<int>(n))
-                                                        : game.loadSceneFile(o.scene);
-        if (!loaded) {
-            err << "talvon: " << loaded.error() << "\n";
-            return 2;
-        }
-    }
-    out << "talvon: scene " << o.scene << " in a " << s.pixelW << "x" << s.pixelH << " window ("
-        << info.name << " renderer, "
-        << (unpaced   ? "unpaced"
-            : s.vsync ? "vsync"
-                      : "timer")
-        << ", " << (mixer ? "sound" : "no sound") << ")" << std::endl;
-
-    std::vector<GameEvent> events;
-    std::uint64_t steps = 0, dumpedAt = 0;
-    auto writeDump = [&] {
-        if (!dump.is_open()) return;
-        for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
-        dump << dumpLine(game, events, {}) << '\n';
-        dump.flush();
-        events.clear();
-        dumpedAt = steps;
-    };
-
-    auto toggleFullscreen = [&] {
-        const bool fs = !isFullscreen(s.window.get());
-        SDL_SetWindowFullscreen(s.window.get(), fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        setIfChanged(st, "window.fullscreen", fs ? 1 : 0);
-    };
-    auto rememberSize = [&] {
-        if (isFullscreen(s.window.get()) ||
-            (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_MAXIMIZED))
-            return;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(s.window.get(), &w, &h);
-        if (w >= kMinWidth && h >= kMinHeight) {
-            setIfChanged(st, "window.width", w);
-            setIfChanged(st, "window.height", h);
-        }
-    };
-    rememberSize();
-    setIfChanged(st, "window.fullscreen", isFullscreen(s.window.get()) ? 1 : 0);
-
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    FramePacer pacer;
-    double last = now();
-    double deadline = last;
-    bool running = true;
-    bool shotWanted = false;
-    AttractOptions attractOptions;
-    attractOptions.idleSeconds = o.attractAfter > 0 ? o.attractAfter : 1e300;
-    AttractMode attract(attractOptions);
-    double lastDrawn = last;
-    const float step = static_cast<float>(FramePacer::kStep);
-
-    while (running) {
-        SDL_Event ev;
-        bool playerInput = false;
-        while (SDL_PollEvent(&ev)) {
-            playerInput = playerInput || isPlayerInput(ev);
-            switch (ev.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        s.measure(input);
-                        rememberSize();
-                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        // paused the way "h" pauses, unless the game already stands still
-                        input.focusLost(game.clock.timeScale != 0);
-                        game.flushSettings();
-                    } else {
-                        input.handle(ev);
-                    }
-                    break;
-                default:
-                    switch (input.handle(ev)) {
-                        case Hotkey::ToggleFullscreen:
-                            toggleFullscreen();
-                            break;
-                        case Hotkey::Screenshot:
-                            shotWanted = true;
-                            break;
-                        case Hotkey::None:
-                            break;
-                    }
-            }
-        }
-
-        const double t = now();
-        const int due = unpaced ? 1 : pacer.advance(t - last);
-        last = t;
-        const bool wasAttract = attract.active();
-        if (attract.update(game, t - lastDrawn, playerInput)) {
-            if (!wasAttract)
-                out << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
-        } else if (wasAttract) {
-            out << "talvon: attract mode ends" << std::endl;
-        }
-        lastDrawn = t;
-        // the title stands still behind the attract mode and keeps its music
-        for (int i = 0; attract.active() && i < due && running; ++i) {
-            attract.step(step, s.pixelW, s.pixelH);
-            if (o.frames && ++steps >= o.frames) running = false;
-        }
-        for (int i = 0; !attract.active() && i < due && running; ++i) {
-            input.fill(game.input);
-            game.logic(step);
-            ++steps;
-            std::vector<AudioEvent> sounds = game.audio.take();
-            if (mixer) mixer->apply(sounds, game.scene());
-            if (dump.is_open()) {
-                for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
-                if (o.dumpEvery && steps % o.dumpEvery == 0) writeDump();
-            }
-            if (o.frames && steps >= o.frames) running = false;
-        }
-        // one GUI pass per drawn frame (the attract game has one per step)
-        const GuiPointer pointer = input.takePointer();
-        if (!attract.active()) game.guiPass(s.pixelW, s.pixelH, pointer);
-        if (mixer) mixer->update(game.scene());
-        const Game& shown = attract.active() ? *attract.game() : game;
-        s.draw(shown);
-        s.painter->endFrame();
-        if (shotWanted) {
-            shotWanted = false;
-            if (data.empty()) warn("no data folder for the screenshot");
-            else {
-                const std::string path = screenshotName(data);
-                const std::string e = savePng(s.renderer.get(), path);
-                if (e.empty()) out << "talvon: screenshot saved to " << path << std::endl;
-                else warn("screenshot not saved to " + path + ": " + e);
-            }
-        }
-        SDL_RenderPresent(s.renderer.get());
-
-        if (!unpaced) {
-            // without vsync (or with a display faster than the game wants) a timer paces frames
-            const int target = game.clock.targetFrameRate;
-            const bool timer = !s.vsync || (target > 0 && s.displayHz > target + 1);
-            if (timer) {
-                const double period = frameSeconds(target);
-                deadline += period;
-                double left = deadline - now();
-                if (left < -period) deadline = now();  // after a stall, start afresh
-                if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-                while ((left = deadline - now()) > 0) {
-                }
-            }
-        }
-    }
-
-    if (dump.is_open() && dumpedAt != steps) writeDump();
-    if (!o.screenshot.empty()) {
-        // the state of the last frame, drawn once more and read back before it is shown
-        s.draw(attract.active() ? *attract.game() : game);
-        const std::string e = savePng(s.renderer.get(), o.screenshot);
-        if (!e.empty()) {
-            err << "talvon: screenshot not saved to " << o.screenshot << ": " << e << "\n";
-            return 2;
-        }
-        SDL_RenderPresent(s.renderer.get());
-    }
-    game.flushSettings();
-    return 0;
+    PlayRun run(o, out, err);
+    return run.run();
 }
 
 }  // namespace tv::sdl

@@ -3,6 +3,7 @@
 #include "platform/sdl/snapshot.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
@@ -21,10 +22,10 @@ TEST(Snapshot, DemoPicturesAreFramesOfTheGameAtTheAskedSize) {
     auto camera = Snapshotter::open(960, 540, [&](const std::string& w) { warnings.push_back(w); });
     ASSERT_TRUE(camera) << (warnings.empty() ? "" : warnings[0]);
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "talvon-snapshot-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // a folder of this run's own: other checkouts may run the same test at the same time
+    std::string tmpl = (std::filesystem::temp_directory_path() / "talvon-snapshot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
     std::vector<std::string> labels;
     DemoOptions o;
     o.scene = "4";

@@ -250,17 +250,18 @@ int litPixels(const SDL_Surface* img, int x0, int y0, int w, int h, int minSum =
     return n;
 }
 
-// The first F12 picture under the data folder, waiting up to 5 s for it to be saved.
+// The first F12 picture under the data folder, waiting up to 5 s for it to be saved. The game
+// writes a picture beside its name and renames it when it is complete, so a file of that name is
+// the finished picture.
 std::string waitForScreenshot(const std::string& data) {
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(50ms);
         std::error_code ec;
         if (fs::exists(data, ec))
             for (const auto& f : fs::recursive_directory_iterator(data, ec))
-                if (f.path().extension() == ".png") {
-                    std::this_thread::sleep_for(200ms);  // let the file be complete
+                if (f.path().extension() == ".png" &&
+                    f.path().filename().string().rfind("screenshot-", 0) == 0)
                     return f.path();
-                }
     }
     return {};
 }
