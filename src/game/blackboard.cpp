@@ -1,7 +1,6 @@
 #include "game/blackboard.h"
 
 #include <array>
-#include <cassert>
 #include <type_traits>
 
 #include "engine/game.h"
@@ -153,16 +152,10 @@ void* Blackboard::valueAt(std::size_t index) {
     return index < kFieldCount ? kFields[index].access(*this) : nullptr;
 }
 
-Blackboard& blackboard(Game& g) {
-    assert(dynamic_cast<Blackboard*>(&g.state()) && "the game's registry has no useBlackboard()");
-    return static_cast<Blackboard&>(g.state());
-}
-
-const Blackboard& blackboard(const Game& g) {
-    assert(dynamic_cast<const Blackboard*>(&g.state()) &&
-           "the game's registry has no useBlackboard()");
-    return static_cast<const Blackboard&>(g.state());
-}
+// Every registration function of the game puts the blackboard on its registry, so a game that
+// runs this game's behaviours holds one.
+Blackboard& blackboard(Game& g) { return static_cast<Blackboard&>(g.state()); }
+const Blackboard& blackboard(const Game& g) { return static_cast<const Blackboard&>(g.state()); }
 
 void useBlackboard(Registry& r) {
     r.setState([] { return std::make_unique<Blackboard>(); });

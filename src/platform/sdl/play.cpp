@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kDefaultWidth = 960, kDefaultHeight = 540;
 constexpr int kMinWidth = 320, kMinHeight = 180, kMaxSide = 16384;
 constexpr const char* kTitle = "Talvon Fighter";
+constexpr double kMaxIdleStep = 0.25;  // seconds of idle time one drawn frame can count
 
 bool fileExists(const std::string& p) {
     struct stat st {};
@@ -412,7 +414,10 @@ private:
 
     void updateAttract(double t, bool playerInput) {
         const bool wasAttract = attract_.active();
-        if (attract_.update(*game_, t - lastDrawn_, playerInput)) {
+        // a frame that stalled (pictures made on first use, a busy machine) is not time the
+        // player spent idle on the title
+        const double idle = std::min(t - lastDrawn_, kMaxIdleStep);
+        if (attract_.update(*game_, idle, playerInput)) {
             if (!wasAttract)
                 out_ << "talvon: attract mode: the autopilot plays while nobody does" << std::endl;
         } else if (wasAttract) {
