@@ -1,23 +1,37 @@
 #include "game/stageconfig.h"
 
 #include "engine/settings.h"
-#include "game/blackboard.h"
 
 namespace tv {
 
+namespace {
+
+using S = BbStageconfig;
+using C = stageconfig;
+
+// The game's main flow: which counter ends which stage, and where play goes next.
+constexpr C::Clear kClears[] = {
+    // {counter, trigger, stored stage, resets, next scene}
+    {&S::boss11, 3, 2, C::kTurretLine, 6},
+    {&S::boss12, 1, 3, C::kScroll | C::kPaolp, 7},
+    {&S::boss2, 1, 4, C::kScroll, 8},
+    {&S::boss22, 1, 5, C::kScroll | C::kTurretLine, 9},
+    {&S::boss3, 1, 6, C::kScroll | C::kTurretLine, 10},
+    {&S::boss32, 1, 7, C::kScroll | C::kTurretLine | C::kObstacles | C::kCentres, 11},
+    {&S::boss4, 1, 8, C::kScroll | C::kTurretLine, 12},
+    {&S::boss42, 1, 9, C::kScroll | C::kTurretLine | C::kPaolp35, 13},
+    {&S::boss5, 1, 10, C::kScroll | C::kTurretLine, 17},
+    {&S::boss52, 1, 11, C::kScroll | C::kTurretLine, 19},
+    // the final boss leads to the staff roll and leaves the stage to resume from as it is
+    {&S::boss53, 1, C::kNoStage, C::kScroll | C::kTurretLine, 19},
+    // the staff roll ends the cycle: the stages start again, faster
+    {&S::boss54, 1, 12, C::kScroll | C::kTurretLine | C::kFaster, 4},
+};
+
+}  // namespace
+
 void stageconfig::update() {
-    startRoutine(stage11());
-    startRoutine(stage12());
-    startRoutine(stage2());
-    startRoutine(stage22());
-    startRoutine(stage3());
-    startRoutine(stage32());
-    startRoutine(stage4());
-    startRoutine(stage42());
-    startRoutine(stage5());
-    startRoutine(stage52());
-    startRoutine(stage53());
-    startRoutine(stage54());
+    for (const Clear& c : kClears) startRoutine(clearSequence(c));
 }
 
 void stageconfig::supermodereturn() {
@@ -41,166 +55,32 @@ void stageconfig::fadeOut() {
     if (Entity* cam = mainCamera()) sendMessage(*cam, "fadeOut");
 }
 
-Routine stageconfig::stage11() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss11, 3, 2)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    s.boss11 = 0;
-    bb().paotongzhixian.bullettrue = false;
+void stageconfig::reset(const Clear& c) {
+    Blackboard& b = bb();
+    b.stageconfig.*c.counter = 0;
+    if (c.resets & kScroll) b.zhangai.monsterSpeed = 10;
+    if (c.resets & kTurretLine) b.paotongzhixian.bullettrue = false;
+    if (c.resets & kPaolp) b.paolp.monsterSpeed = 10;
+    if (c.resets & kPaolp35) b.paolp35.outSpeed = 10;
+    if (c.resets & kObstacles) b.zacenai.des = false;
     supermodereturn();
-    loadScene(6);
+    if (c.resets & kCentres) {
+        b.boss32center.num = 0;
+        b.zacenter.num = 0;
+    }
+    if (c.resets & kFaster) {
+        b.config.gameSpeed += 0.5f;
+        settings().setFloat("gameSpeed", b.config.gameSpeed);
+    }
 }
 
-Routine stageconfig::stage12() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss12, 1, 3)) co_return;
+Routine stageconfig::clearSequence(Clear c) {
+    if (!cleared(bb().stageconfig.*c.counter, c.trigger, c.storedStage)) co_return;
     co_await wait(kFadeDelay);
     fadeOut();
     co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss12 = 0;
-    bb().paolp.monsterSpeed = 10;
-    supermodereturn();
-    loadScene(7);
-}
-
-Routine stageconfig::stage2() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss2, 1, 4)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss2 = 0;
-    supermodereturn();
-    loadScene(8);
-}
-
-Routine stageconfig::stage22() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss22, 1, 5)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss22 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(9);
-}
-
-Routine stageconfig::stage3() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss3, 1, 6)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss3 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(10);
-}
-
-Routine stageconfig::stage32() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss32, 1, 7)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss32 = 0;
-    bb().zacenai.des = false;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    bb().boss32center.num = 0;
-    bb().zacenter.num = 0;
-    loadScene(11);
-}
-
-Routine stageconfig::stage4() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss4, 1, 8)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss4 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(12);
-}
-
-Routine stageconfig::stage42() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss42, 1, 9)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().paolp35.outSpeed = 10;
-    bb().zhangai.monsterSpeed = 10;
-    s.boss42 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(13);
-}
-
-Routine stageconfig::stage5() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss5, 1, 10)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss5 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(17);
-}
-
-Routine stageconfig::stage52() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss52, 1, 11)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss52 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(19);
-}
-
-Routine stageconfig::stage53() {
-    BbStageconfig& s = bb().stageconfig;
-    // the final boss leads to the staff roll and leaves the stage to resume from as it is
-    if (!cleared(s.boss53, 1, kNoStage)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss53 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    loadScene(19);
-}
-
-Routine stageconfig::stage54() {
-    BbStageconfig& s = bb().stageconfig;
-    if (!cleared(s.boss54, 1, 12)) co_return;
-    co_await wait(kFadeDelay);
-    fadeOut();
-    co_await wait(kLoadDelay);
-    bb().zhangai.monsterSpeed = 10;
-    s.boss54 = 0;
-    bb().paotongzhixian.bullettrue = false;
-    supermodereturn();
-    // the staff roll ends the cycle: the stages start again, faster
-    bb().config.gameSpeed += 0.5f;
-    settings().setFloat("gameSpeed", bb().config.gameSpeed);
-    loadScene(4);
+    reset(c);
+    loadScene(c.scene);
 }
 
 }  // namespace tv

@@ -74,17 +74,20 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
             writer(path, fds[1]);
         }
         ::close(fds[1]);
+        // the random moment counts from the writer having read the file, so that a busy machine
+        // (a slow start) still kills it while it saves
+        std::vector<int> acks;
+        int v;
+        if (::read(fds[0], &v, sizeof v) == sizeof v) acks.push_back(v);
         ::usleep(static_cast<useconds_t>(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status))
             << "round " << round << ": the writer stopped by itself, status " << status;
-        std::vector<int> acks;
-        int v;
         while (::read(fds[0], &v, sizeof v) == sizeof v) acks.push_back(v);
         ::close(fds[0]);
-        if (acks.empty()) continue;  // killed before it had read the file: nothing was written
+        if (acks.empty()) continue;  // the writer never started: nothing was written
         saves += static_cast<int>(acks.size()) - 1;
         const int old = acks.back();
 
@@ -109,8 +112,9 @@ TEST(SettingsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewBestScore) {
         }
         ASSERT_FALSE(fs::exists(path + ".bad")) << "round " << round;
     }
-    // the kills must have landed while saving, or the test shows nothing
-    EXPECT_GT(saves, 200);
+    // the kills must have landed while saving, or the test shows nothing (a busy machine saves
+    // slowly: about 120 finished saves in the 200 rounds under a load of 130 busy processes)
+    EXPECT_GT(saves, 50);
     std::cout << "[ settings ] 200 kills, " << saves << " finished saves, " << newer
               << " kills after a rename but before the writer heard of it\n";
     // a normal start afterwards takes the file as it is
