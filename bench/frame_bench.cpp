@@ -1,7 +1,8 @@
 // Whole frames without a window, as the headless demo runs them: the autopilot decides, then the
 // game's logic and one GUI pass. Measures the busiest stage scene (frames per second simulated,
 // the worst frame, the process's peak resident memory afterwards), every stage scene once to show
-// which one is the busiest, and the demo's own loop from the splash screen (times real time).
+// which one is the busiest, the demo's own loop from the splash screen (times real time), and
+// the simulator with a state line every second of game time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,6 +163,28 @@ BENCHMARK(BM_DemoFromSplash)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The simulator as a level designer runs it: the busiest stage for a minute of game time with a
+// state line every 60 frames, written to /dev/null (tv::runSim, start-up included).
+void BM_SimDumpEvery60(benchmark::State& state) {
+    constexpr std::uint64_t kFrames = 3600;
+    std::ostream quiet(nullptr);
+    for (auto _ : state) {
+        tv::SimOptions o;
+        o.scene = std::to_string(kBusiestScene);
+        o.frames = kFrames;
+        o.dumpEvery = 60;
+        o.dumpFile = "/dev/null";
+        if (tv::runSim(o, quiet) != 0) {
+            state.SkipWithError("the simulator failed");
+            return;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimDumpEvery60)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

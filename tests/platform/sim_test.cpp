@@ -85,6 +85,27 @@ TEST(Simulator, TimeScaleAndFrameTimeSetTheClock) {
     EXPECT_NEAR(r.lines[0]["clock"].get<double>(), 0.6, 1e-6);
 }
 
+TEST(Simulator, GuiEventsAreTheElementsOfTheWrittenLinesFrame) {
+    // the title's menu is drawn every frame; a line holds only its own frame's pass
+    SimRun r = sim("--scene 2 --frames 20 --dump-every 10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    std::size_t perPass = 0;
+    for (const auto& line : r.lines) {
+        std::size_t gui = 0;
+        for (const auto& e : line["events"])
+            if (e["type"] == "gui") {
+                ++gui;
+                EXPECT_EQ(e["frame"], line["frame"]);
+            }
+        EXPECT_GT(gui, 0u);
+        if (perPass) {
+            EXPECT_EQ(gui, perPass);
+        }
+        perPass = gui;
+    }
+}
+
 struct BadRun {
     std::string args;
     std::string expected;

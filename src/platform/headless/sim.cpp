@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,12 +8,14 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <sstream>
 
 #include "engine/behaviour.h"
 #include "engine/registry.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/json_out.h"
 
 namespace tv {
 
@@ -38,81 +41,105 @@ void HeadlessAds::poll() {
 
 namespace {
 
-// Shortest decimal that reads back as the same float, as a JSON number.
-double nice(float f) {
-    if (!std::isfinite(f)) return 0;
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    *res.ptr = 0;
-    return std::strtod(buf, nullptr);
+void vec3(JsonOut& j, Vec3 v) {
+    j.beginArray();
+    for (float c : {v.x, v.y, v.z}) {
+        j.item();
+        j.value(c);
+    }
+    j.endArray();
 }
 
-Json vec3(Vec3 v) { return Json::array({nice(v.x), nice(v.y), nice(v.z)}); }
-Json color(Color c) { return Json::array({nice(c.r), nice(c.g), nice(c.b), nice(c.a)}); }
+void color(JsonOut& j, Color c) {
+    j.beginArray();
+    for (float x : {c.r, c.g, c.b, c.a}) {
+        j.item();
+        j.value(x);
+    }
+    j.endArray();
+}
 
-Json refJson(const Scene& s, EntityRef r) {
+void refJson(JsonOut& j, const Scene& s, EntityRef r) {
     const Entity* e = s.get(r);
-    if (!e) return nullptr;
-    if (e->isTemplate()) return "@" + e->name;
-    return e->id();
+    if (!e) j.null();
+    else if (e->isTemplate()) j.value("@" + e->name);
+    else j.value(e->id());
 }
 
-Json fieldJson(const Scene& s, Behaviour& b, const FieldInfo& f) {
+void fieldJson(JsonOut& j, const Scene& s, Behaviour& b, const FieldInfo& f) {
     void* p = f.access(b);
     switch (f.type) {
         case FieldType::Int:
-            return *static_cast<int*>(p);
+            return j.value(*static_cast<int*>(p));
         case FieldType::Float:
-            return nice(*static_cast<float*>(p));
+            return j.value(*static_cast<float*>(p));
         case FieldType::Double:
-            return *static_cast<double*>(p);
+            return j.value(*static_cast<double*>(p));
         case FieldType::Bool:
-            return *static_cast<bool*>(p);
+            return j.value(*static_cast<bool*>(p));
         case FieldType::String:
         case FieldType::Texture:
         case FieldType::Sound:
-            return *static_cast<std::string*>(p);
+            return j.value(std::string_view(*static_cast<std::string*>(p)));
         case FieldType::Ref:
         case FieldType::Template:
-            return refJson(s, *static_cast<EntityRef*>(p));
+            return refJson(j, s, *static_cast<EntityRef*>(p));
         case FieldType::Vec2: {
-            Vec2 v = *static_cast<Vec2*>(p);
-            return Json::array({nice(v.x), nice(v.y)});
+            const Vec2 v = *static_cast<Vec2*>(p);
+            j.beginArray();
+            j.item();
+            j.value(v.x);
+            j.item();
+            j.value(v.y);
+            return j.endArray();
         }
         case FieldType::Vec3:
-            return vec3(*static_cast<Vec3*>(p));
+            return vec3(j, *static_cast<Vec3*>(p));
         case FieldType::Color:
-            return color(*static_cast<Color*>(p));
+            return color(j, *static_cast<Color*>(p));
         case FieldType::Skin: {
             const GuiSkin& sk = *static_cast<GuiSkin*>(p);
-            return Json{{"font", sk.font},
-                        {"labelFontSize", sk.label.fontSize},
-                        {"buttonFontSize", sk.button.fontSize}};
+            j.beginObject();
+            j.key("font");
+            j.value(std::string_view(sk.font));
+            j.key("labelFontSize");
+            j.value(sk.label.fontSize);
+            j.key("buttonFontSize");
+            j.value(sk.button.fontSize);
+            return j.endObject();
         }
     }
-    return nullptr;
+    j.null();
 }
 
-Json bbJson(const GameState& state) {
-    Json out = Json::object();
-    for (const StateField& f : state.fields()) {
-        Json& owner = out[std::string(f.owner)];
-        const void* p = state.value(f);
-        switch (f.type) {
-            case FieldType::Int:
-                owner[std::string(f.name)] = *static_cast<const int*>(p);
-                break;
-            case FieldType::Float:
-                owner[std::string(f.name)] = nice(*static_cast<const float*>(p));
-                break;
-            case FieldType::Bool:
-                owner[std::string(f.name)] = *static_cast<const bool*>(p);
-                break;
-            default:
-                break;
-        }
+// The state's fields by owner, in the order the owners first appear (the library's tree kept
+// that order too).
+void bbJson(JsonOut& j, const GameState& state) {
+    const std::span<const StateField> fields = state.fields();
+    std::vector<std::pair<std::string_view, std::vector<std::size_t>>> owners;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const StateField& f = fields[i];
+        auto it = std::find_if(owners.begin(), owners.end(),
+                               [&](const auto& o) { return o.first == f.owner; });
+        if (it == owners.end()) it = owners.insert(owners.end(), {f.owner, {}});
+        if (f.type == FieldType::Int || f.type == FieldType::Float || f.type == FieldType::Bool)
+            it->second.push_back(i);
     }
-    return out;
+    j.beginObject();
+    for (const auto& [owner, indices] : owners) {
+        j.key(owner);
+        j.beginObject();
+        for (std::size_t i : indices) {
+            const StateField& f = fields[i];
+            j.key(f.name);
+            const void* p = state.value(f);
+            if (f.type == FieldType::Int) j.value(*static_cast<const int*>(p));
+            else if (f.type == FieldType::Float) j.value(*static_cast<const float*>(p));
+            else j.value(*static_cast<const bool*>(p));
+        }
+        j.endObject();
+    }
+    j.endObject();
 }
 
 const char* kindName(GuiElement::Kind k) {
@@ -127,96 +154,155 @@ const char* kindName(GuiElement::Kind k) {
     return "?";
 }
 
-std::string dumpJson(const Json& j) {
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+void entityJson(JsonOut& j, const Scene& s, Entity& e) {
+    j.beginObject();
+    j.key("id");
+    j.value(e.id());
+    j.key("name");
+    j.value(std::string_view(e.name));
+    j.key("tag");
+    j.value(std::string_view(e.tag));
+    // one entry per class, where it first appears; two behaviours of one class show the last
+    auto lastOf = [&](std::size_t i) {
+        const std::string_view cls = e.behaviours[i]->className();
+        for (std::size_t k = 0; k < i; ++k)
+            if (e.behaviours[k]->className() == cls) return false;
+        return true;
+    };
+    j.key("behaviours");
+    j.beginArray();
+    for (auto& b : e.behaviours) {
+        j.item();
+        j.value(b->className());
+    }
+    j.endArray();
+    j.key("pos");
+    vec3(j, e.position());
+    j.key("rotZ");
+    j.value(e.rotation().zDegrees());
+    j.key("color");
+    color(j, e.material.color);
+    if (!e.active) {
+        j.key("active");
+        j.value(false);
+    }
+    if (e.hasText) {
+        j.key("text");
+        j.value(std::string_view(e.text));
+    }
+    j.key("fields");
+    j.beginObject();
+    for (std::size_t i = 0; i < e.behaviours.size(); ++i) {
+        if (!lastOf(i)) continue;
+        const std::string_view cls = e.behaviours[i]->className();
+        Behaviour* b = e.behaviours[i].get();
+        for (std::size_t k = i + 1; k < e.behaviours.size(); ++k)
+            if (e.behaviours[k]->className() == cls) b = e.behaviours[k].get();
+        j.key(cls);
+        j.beginObject();
+        for (const FieldInfo& f : b->behaviourClass().fields) {
+            j.key(f.name);
+            fieldJson(j, s, *b, f);
+        }
+        j.endObject();
+    }
+    j.endObject();
+    j.endObject();
+}
+
+void eventJson(JsonOut& j, const GameEvent& e) {
+    j.beginObject();
+    j.key("type");
+    switch (e.type) {
+        case GameEvent::Type::Log:
+            j.value("log");
+            j.key("text");
+            j.value(std::string_view(e.text));
+            break;
+        case GameEvent::Type::Scene:
+            j.value("scene");
+            j.key("number");
+            j.value(e.number);
+            break;
+        case GameEvent::Type::Message:
+            j.value("message");
+            j.key("name");
+            j.value(std::string_view(e.text));
+            break;
+        case GameEvent::Type::Url:
+            j.value("url");
+            j.key("text");
+            j.value(std::string_view(e.text));
+            break;
+        case GameEvent::Type::Spawn:
+        case GameEvent::Type::Remove:
+            j.value(e.type == GameEvent::Type::Spawn ? "spawn" : "remove");
+            j.key("id");
+            j.value(e.id);
+            j.key("name");
+            j.value(std::string_view(e.text));
+            break;
+        case GameEvent::Type::Error:
+            j.value("error");
+            j.key("text");
+            j.value(std::string_view(e.text));
+            break;
+    }
+    j.key("frame");
+    j.value(e.frame);
+    j.endObject();
 }
 
 }  // namespace
 
 std::string dumpLine(Game& g, const std::vector<GameEvent>& events,
                      const std::vector<std::string>& extraEvents) {
-    Json line;
-    line["frame"] = g.frameNumber();
-    line["clock"] = g.clock.time();
-    line["sceneTime"] = g.clock.sceneTime();
-    line["timeScale"] = nice(g.clock.timeScale);
-    line["scene"] = g.scene().buildNumber();
-    line["blackboard"] = bbJson(g.state());
-    Json settings = Json::object();
+    std::string out;
+    out.reserve(64 * 1024);
+    JsonOut j(out);
+    j.beginObject();
+    j.key("frame");
+    j.value(g.frameNumber());
+    j.key("clock");
+    j.value(g.clock.time());
+    j.key("sceneTime");
+    j.value(g.clock.sceneTime());
+    j.key("timeScale");
+    j.value(g.clock.timeScale);
+    j.key("scene");
+    j.value(g.scene().buildNumber());
+    j.key("blackboard");
+    bbJson(j, g.state());
+    j.key("settings");
+    j.beginObject();
     for (const auto& [k, v] : g.settings.values()) {
-        if (const int* i = std::get_if<int>(&v)) settings[k] = *i;
-        else settings[k] = nice(std::get<float>(v));
+        j.key(k);
+        if (const int* i = std::get_if<int>(&v)) j.value(*i);
+        else j.value(std::get<float>(v));
     }
-    line["settings"] = settings;
-    Json ents = Json::array();
+    j.endObject();
+    j.key("entities");
+    j.beginArray();
     const Scene& s = g.scene();
-    for (std::uint32_t slot : s.order()) {
-        Entity* e = s.at(slot);
-        if (!e) continue;
-        Json je;
-        je["id"] = e->id();
-        je["name"] = e->name;
-        je["tag"] = e->tag;
-        Json names = Json::array();
-        Json fields = Json::object();
-        for (auto& b : e->behaviours) {
-            const std::string cls(b->className());
-            names.push_back(cls);
-            Json fj = Json::object();
-            for (const FieldInfo& f : b->behaviourClass().fields) fj[f.name] = fieldJson(s, *b, f);
-            fields[cls] = fj;
+    for (std::uint32_t slot : s.order())
+        if (Entity* e = s.at(slot)) {
+            j.item();
+            entityJson(j, s, *e);
         }
-        je["behaviours"] = names;
-        je["pos"] = vec3(e->position());
-        je["rotZ"] = nice(e->rotation().zDegrees());
-        je["color"] = color(e->material.color);
-        if (!e->active) je["active"] = false;
-        if (e->hasText) je["text"] = e->text;
-        je["fields"] = fields;
-        ents.push_back(std::move(je));
-    }
-    line["entities"] = ents;
-    Json ev = Json::array();
+    j.endArray();
+    j.key("events");
+    j.beginArray();
     for (const GameEvent& e : events) {
-        Json j;
-        switch (e.type) {
-            case GameEvent::Type::Log:
-                j = {{"type", "log"}, {"text", e.text}};
-                break;
-            case GameEvent::Type::Scene:
-                j = {{"type", "scene"}, {"number", e.number}};
-                break;
-            case GameEvent::Type::Message:
-                j = {{"type", "message"}, {"name", e.text}};
-                break;
-            case GameEvent::Type::Url:
-                j = {{"type", "url"}, {"text", e.text}};
-                break;
-            case GameEvent::Type::Spawn:
-                j = {{"type", "spawn"}, {"id", e.id}, {"name", e.text}};
-                break;
-            case GameEvent::Type::Remove:
-                j = {{"type", "remove"}, {"id", e.id}, {"name", e.text}};
-                break;
-            case GameEvent::Type::Error:
-                j = {{"type", "error"}, {"text", e.text}};
-                break;
-        }
-        j["frame"] = e.frame;
-        ev.push_back(std::move(j));
+        j.item();
+        eventJson(j, e);
     }
-    std::string out = dumpJson(line);
-    // splice the pre-rendered GUI and audio events into the array
-    std::string evs = dumpJson(ev);
-    if (!extraEvents.empty()) {
-        evs.pop_back();
-        for (const std::string& x : extraEvents) {
-            if (evs.size() > 1) evs += ',';
-            evs += x;
-        }
-        evs += ']';
+    // the GUI and audio events, written as they happened
+    for (const std::string& x : extraEvents) {
+        j.item();
+        j.raw(x);
     }
-    out.insert(out.size() - 1, ",\"events\":" + evs);
+    j.endArray();
+    j.endObject();
     return out;
 }
 
@@ -435,28 +521,62 @@ Result<void> setSetting(Settings& st, std::string_view a) {
 
 namespace {
 
-std::string guiEventJson(const GuiElement& e, std::uint64_t frame) {
-    Json j{{"type", "gui"},
-           {"kind", kindName(e.kind)},
-           {"text", e.text},
-           {"rect", Json::array({nice(e.rect.x), nice(e.rect.y), nice(e.rect.w), nice(e.rect.h)})},
-           {"fontSize", e.fontSize},
-           {"depth", e.depth}};
-    if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1)
-        j["color"] = color(e.color);
-    j["frame"] = frame;
-    return dumpJson(j);
+void guiEventJson(std::string& out, const GuiElement& e, std::uint64_t frame) {
+    JsonOut j(out);
+    j.beginObject();
+    j.key("type");
+    j.value("gui");
+    j.key("kind");
+    j.value(kindName(e.kind));
+    j.key("text");
+    j.value(std::string_view(e.text));
+    j.key("rect");
+    j.beginArray();
+    for (float v : {e.rect.x, e.rect.y, e.rect.w, e.rect.h}) {
+        j.item();
+        j.value(v);
+    }
+    j.endArray();
+    j.key("fontSize");
+    j.value(e.fontSize);
+    j.key("depth");
+    j.value(e.depth);
+    if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1) {
+        j.key("color");
+        color(j, e.color);
+    }
+    j.key("frame");
+    j.value(frame);
+    j.endObject();
 }
 
 std::string audioEventJson(const AudioEvent& a, std::uint64_t frame) {
-    Json j{{"type", "audio"}, {"action", audioActionName(a.action)}, {"entity", a.entity}};
-    if (!a.clip.empty()) j["clip"] = a.clip;
+    std::string out;
+    JsonOut j(out);
+    j.beginObject();
+    j.key("type");
+    j.value("audio");
+    j.key("action");
+    j.value(audioActionName(a.action));
+    j.key("entity");
+    j.value(a.entity);
+    if (!a.clip.empty()) {
+        j.key("clip");
+        j.value(std::string_view(a.clip));
+    }
     if (a.action == AudioEvent::Action::Volume || a.action == AudioEvent::Action::Listener ||
-        a.action == AudioEvent::Action::Play || a.action == AudioEvent::Action::PlayOnce)
-        j["volume"] = nice(a.value);
-    if (a.action == AudioEvent::Action::Loop) j["loop"] = a.value != 0;
-    j["frame"] = frame;
-    return dumpJson(j);
+        a.action == AudioEvent::Action::Play || a.action == AudioEvent::Action::PlayOnce) {
+        j.key("volume");
+        j.value(a.value);
+    }
+    if (a.action == AudioEvent::Action::Loop) {
+        j.key("loop");
+        j.value(a.value != 0);
+    }
+    j.key("frame");
+    j.value(frame);
+    j.endObject();
+    return out;
 }
 
 }  // namespace
@@ -569,8 +689,12 @@ int runSim(const SimOptions& o, std::ostream& err) {
             game.guiPass(o.screenW, o.screenH, ptr, press);
             for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
             for (const AudioEvent& a : game.audio.take()) extra.push_back(audioEventJson(a, k));
-            for (const GuiElement& e : game.gui.elements()) extra.push_back(guiEventJson(e, k));
             if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames) {
+                // the GUI of the frame a line is written for, not of every frame before it
+                for (const GuiElement& e : game.gui.elements()) {
+                    extra.emplace_back();
+                    guiEventJson(extra.back(), e, k);
+                }
                 *out << dumpLine(game, events, extra) << '\n';
                 events.clear();
                 extra.clear();

@@ -1,0 +1,143 @@
+#include "platform/headless/json_out.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace tv {
+
+namespace {
+
+// Digits and the position of the decimal point, written the way the JSON library writes a
+// double: plain between 1e-4 and 1e15 (with ".0" on whole numbers), else with an exponent.
+void formatDigits(std::string& out, const char* digits, int k, int decimalExponent) {
+    constexpr int kMinExp = -4, kMaxExp = 15;
+    const int n = k + decimalExponent;  // where the point goes, counted from the first digit
+    if (k <= n && n <= kMaxExp) {
+        out.append(digits, static_cast<std::size_t>(k));
+        out.append(static_cast<std::size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= kMaxExp) {
+        out.append(digits, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits + n, static_cast<std::size_t>(k - n));
+    } else if (kMinExp < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out.append(digits, static_cast<std::size_t>(k));
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits + 1, static_cast<std::size_t>(k - 1));
+        }
+        int e = n - 1;
+        out += e < 0 ? "e-" : "e+";
+        e = std::abs(e);
+        if (e < 10) out += '0';
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, e);
+        out.append(buf, r.ptr);
+    }
+}
+
+template <typename F>
+void shortest(std::string& out, F v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    if (std::signbit(v)) {
+        out += '-';
+        v = -v;
+    }
+    if (v == 0) {
+        out += "0.0";
+        return;
+    }
+    // "d.ddde+XX": the shortest digits that read back as v, and their exponent
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    *r.ptr = 0;
+    char* e = std::strchr(buf, 'e');
+    char digits[24];
+    int k = 0;
+    for (const char* p = buf; p < e; ++p)
+        if (*p != '.') digits[k++] = *p;
+    const int exponent = std::atoi(e + 1);
+    formatDigits(out, digits, k, exponent - (k - 1));
+}
+
+}  // namespace
+
+void JsonOut::key(std::string_view k) {
+    separate();
+    string(out_, k);
+    out_ += ':';
+}
+
+void JsonOut::string(std::string& out, std::string_view s) {
+    for (const char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            // UTF-8 (or what is not): checked and mended as the JSON library does it
+            out += nlohmann::json(std::string(s))
+                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+    out += '"';
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void JsonOut::integer(std::string& out, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void JsonOut::integer(std::string& out, std::uint64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void JsonOut::floating(std::string& out, float f) { shortest(out, f); }
+void JsonOut::floating(std::string& out, double d) { shortest(out, d); }
+
+}  // namespace tv
