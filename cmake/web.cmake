@@ -48,6 +48,7 @@ target_link_libraries(tv_art PUBLIC tv_engine)
 # autopilot for the attract mode.
 set(TALVON_WEB_HEADLESS ${CMAKE_SOURCE_DIR}/src/platform/headless/replay.cpp
                         ${CMAKE_SOURCE_DIR}/src/platform/headless/sim.cpp
+                        ${CMAKE_SOURCE_DIR}/src/platform/headless/json_out.cpp
                         ${CMAKE_SOURCE_DIR}/src/platform/headless/autopilot.cpp
                         ${CMAKE_SOURCE_DIR}/src/platform/headless/attract.cpp)
 add_library(tv_headless STATIC ${TALVON_WEB_HEADLESS})
