@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -317,9 +321,11 @@ private:
         out_ << "talvon: scene " << o_.scene << " in a " << s_.pixelW << "x" << s_.pixelH
              << " window (" << rendererName_ << " renderer, "
              << (unpaced_   ? "unpaced"
-                 : s_.vsync ? "vsync"
+                 : s_.vsync ? "vsync claimed"
                             : "timer")
-             << ", " << (mixer_ ? "sound" : "no sound") << ")" << std::endl;
+             << ", display "
+             << (s_.displayHz > 0 ? std::to_string(s_.displayHz) + " Hz" : "rate unknown") << ", "
+             << (mixer_ ? "sound" : "no sound") << ")" << std::endl;
     }
 
     void writeDump() {
@@ -355,12 +361,11 @@ private:
         setIfChanged(game_->settings, "window.fullscreen", isFullscreen(s_.window.get()) ? 1 : 0);
     }
 
-    double now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+    static double now() { return monotonicSeconds(); }
 
     void loop() {
-        freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        presents_.emplace(s_.vsync, s_.displayHz, game_->clock.targetFrameRate);
         last_ = now();
-        deadline_ = last_;
         lastDrawn_ = last_;
         while (running_) {
             const bool playerInput = handleEvents();
@@ -462,7 +467,9 @@ private:
             shotWanted_ = false;
             saveScreenshot();
         }
+        presenting_ = now();
         SDL_RenderPresent(s_.renderer.get());
+        shown_ = now();
     }
 
     // F12: the frame as drawn, to a new file in the data folder.
@@ -477,18 +484,17 @@ private:
         else warn("screenshot not saved to " + path + ": " + e);
     }
 
-    // Without vsync (or with a display faster than the game wants) a timer paces frames.
+    // Where the renderer's wait cannot be trusted (or the display is faster than the game
+    // wants), our timer paces the frames.
     void waitForNextFrame() {
-        const int target = game_->clock.targetFrameRate;
-        const bool timer = !s_.vsync || (target > 0 && s_.displayHz > target + 1);
-        if (!timer) return;
-        const double period = frameSeconds(target);
-        deadline_ += period;
-        double left = deadline_ - now();
-        if (left < -period) deadline_ = now();  // after a stall, start afresh
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-        while ((left = deadline_ - now()) > 0) {
-        }
+        const bool distrusted = presents_->distrusted();
+        presents_->setDisplayHz(s_.displayHz);
+        presents_->setTargetFrameRate(game_->clock.targetFrameRate);
+        presents_->presented(presenting_, shown_);
+        if (presents_->distrusted() != distrusted)
+            out_ << "talvon: presents do not wait for the display; a timer paces the frames"
+                 << std::endl;
+        sleepUntil(presents_->nextFrameAt(shown_));
     }
 
     // The last dump line, the --screenshot picture, and the settings written.
@@ -526,7 +532,8 @@ private:
     AttractMode attract_;
     // the loop
     FramePacer pacer_;
-    double freq_ = 1, last_ = 0, deadline_ = 0, lastDrawn_ = 0;
+    std::optional<PresentPacer> presents_;
+    double last_ = 0, lastDrawn_ = 0, presenting_ = 0, shown_ = 0;
     bool running_ = true;
     bool shotWanted_ = false;
     std::vector<GameEvent> events_;
@@ -561,6 +568,11 @@ std::string savePng(SDL_Renderer* renderer, const std::string& path) {
 }
 
 int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
+#ifdef __GLIBC__
+    // Big buffers (pictures, tunes being made) straight from the system and back to it when
+    // freed: glibc's moving threshold would keep the freed megabytes of each one in its heaps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     PlayRun run(o, out, err);
     return run.run();
 }

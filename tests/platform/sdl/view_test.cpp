@@ -2,6 +2,10 @@
 // and scale select, and the frame pacer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/sdl/camera.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/texture_rect.h"
@@ -132,6 +136,82 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"30 Hz display", {kS * 2, kS * 2}, {2, 2}},
         PaceCase{"a stall catches up 3 steps and drops the rest", {kS, 1.01, kS, kS}, {1, 3, 1, 1}},
         PaceCase{"no time, no step", {0, -1, kS}, {0, 0, 1}}));
+
+// A display and a renderer, simulated: each frame takes `work` seconds to draw; a present that
+// really waits returns at the display's next refresh, one that does not returns at once.
+struct Display {
+    bool claimsVsync;
+    bool waits;
+    int hz;  // 0: not reported (60 in truth)
+    int target = 60;
+};
+
+struct Presents {
+    std::vector<double> at;  // when each present returned
+    bool timedAtEnd = false;
+    int inWindow(double from, double to) const {
+        return static_cast<int>(
+            std::count_if(at.begin(), at.end(), [&](double t) { return t >= from && t < to; }));
+    }
+};
+
+Presents run(const Display& d, double seconds, double work = 0.002, double stallAt = -1) {
+    PresentPacer pacer(d.claimsVsync, d.hz, d.target);
+    const double refresh = 1.0 / (d.hz > 0 ? d.hz : 60);
+    Presents out;
+    double t = 0.0123;  // the display's refreshes are at whole multiples of `refresh`
+    bool stalled = false;
+    while (t < seconds) {
+        const bool stall = !stalled && stallAt >= 0 && t >= stallAt;
+        stalled = stalled || stall;
+        const double before = t + (stall ? 0.2 : work);
+        const double after = d.waits ? std::ceil(before / refresh) * refresh : before + 0.0002;
+        pacer.presented(before, after);
+        out.at.push_back(after);
+        t = std::max(after, pacer.nextFrameAt(after));
+    }
+    out.timedAtEnd = pacer.timed();
+    return out;
+}
+
+struct PresentCase {
+    const char* what;
+    Display display;
+    int perSecond;
+    bool timed;
+};
+class PresentPacing : public ::testing::TestWithParam<PresentCase> {};
+
+TEST_P(PresentPacing, OnePresentPerRefreshAtTheGamesRateAtMost) {
+    const PresentCase& c = GetParam();
+    const Presents p = run(c.display, 4);
+    // the first window of frames is spent judging the renderer's wait
+    EXPECT_NEAR(p.inWindow(1, 3), 2 * c.perSecond, 1) << c.what;
+    EXPECT_EQ(p.timedAtEnd, c.timed) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, PresentPacing,
+    ::testing::Values(
+        PresentCase{
+            "a software renderer claims vsync and returns at once", {true, false, 60}, 60, true},
+        PresentCase{"the same on a display that reports no rate", {true, false, 0}, 60, true},
+        PresentCase{"no vsync at all", {false, false, 60}, 60, true},
+        PresentCase{"a real wait for a 60 Hz display is trusted", {true, true, 60}, 60, false},
+        PresentCase{"a 144 Hz display still gets 60 frames", {true, true, 144}, 60, true},
+        PresentCase{"a 120 Hz display without a real wait", {true, false, 120}, 60, true},
+        PresentCase{"a 30 Hz display gets one frame per refresh", {true, true, 30}, 30, false},
+        PresentCase{"a game that asks for 30 frames a second", {true, false, 60, 30}, 30, true}));
+
+TEST(PresentPacing, AfterAStallFramesGoOnAtTheirRateWithoutABurst) {
+    const Presents p = run({true, false, 60}, 4, 0.002, 2.0);
+    const auto stall = std::adjacent_find(p.at.begin(), p.at.end(),
+                                          [](double a, double b) { return b - a > 0.15; });
+    ASSERT_NE(stall, p.at.end());
+    const double resumed = *(stall + 1);
+    EXPECT_LE(p.inWindow(resumed, resumed + 0.1), 7);
+    EXPECT_NEAR(p.inWindow(resumed, resumed + 1), 60, 1);
+}
 
 }  // namespace
 }  // namespace tv::sdl

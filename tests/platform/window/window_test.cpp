@@ -32,6 +32,7 @@
 
 #include "platform/sdl/assets.h"
 #include "platform/sdl/handles.h"
+#include "present_counter.h"
 
 extern char** environ;
 
@@ -395,10 +396,20 @@ TEST_F(Window, FighterMovesAndFiresByKeysAndDragAndTheHudIsDrawn) {
     EXPECT_NEAR(afterDrag->x - afterKeys->x, 6.0f, 1.0f);
     EXPECT_NEAR(afterDrag->y - afterKeys->y, 3.0f, 0.6f);
 
-    // logic runs in fixed 1/60 s steps of real time
+    // logic runs in fixed 1/60 s steps of real time, and the window gets one picture per step:
+    // the software renderer's claim of vsync does not make it draw as fast as it can
+    PresentCounter presents(g.display, win);
     const std::uint64_t f0 = g.frame();
     const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(1500ms);
+    if (presents.ok()) {
+        const int shown = presents.count(5000ms);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NEAR(shown / seconds, 60, 3) << shown << " presents in " << seconds << " s";
+    } else {
+        std::this_thread::sleep_for(1500ms);
+        std::cerr << "no X DAMAGE extension here: presents are not counted\n";
+    }
     const double rate =
         static_cast<double>(g.frame() - f0) /
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,0 +1,59 @@
+#include "present_counter.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+
+#if TALVON_HAVE_XDAMAGE
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+struct PresentCounter::Connection {
+    Display* dpy = nullptr;
+    int event = 0;
+    ~Connection() {
+        if (dpy) XCloseDisplay(dpy);
+    }
+};
+
+PresentCounter::PresentCounter(const std::string& display, const std::string& window)
+    : c_(std::make_unique<Connection>()) {
+    c_->dpy = XOpenDisplay(display.c_str());
+    int error = 0;
+    if (!c_->dpy || !XDamageQueryExtension(c_->dpy, &c_->event, &error)) {
+        c_.reset();
+        return;
+    }
+    XDamageCreate(c_->dpy, std::strtoul(window.c_str(), nullptr, 10), XDamageReportRawRectangles);
+    XSync(c_->dpy, False);
+}
+
+int PresentCounter::count(std::chrono::milliseconds span) {
+    if (!c_) return 0;
+    int n = 0;
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        while (XPending(c_->dpy)) {
+            XEvent ev;
+            XNextEvent(c_->dpy, &ev);
+            // the last rectangle of one drawing
+            if (ev.type == c_->event + XDamageNotify &&
+                !reinterpret_cast<XDamageNotifyEvent*>(&ev)->more)
+                ++n;
+        }
+        pollfd pfd{ConnectionNumber(c_->dpy), POLLIN, 0};
+        ::poll(&pfd, 1, 2);
+    }
+    return n;
+}
+
+#else
+
+struct PresentCounter::Connection {};
+PresentCounter::PresentCounter(const std::string&, const std::string&) {}
+int PresentCounter::count(std::chrono::milliseconds) { return 0; }
+
+#endif
+
+PresentCounter::~PresentCounter() = default;
+bool PresentCounter::ok() const { return c_ != nullptr; }
