@@ -30,8 +30,6 @@ void inset(float& a, float& b, int texels) {
     if (hi < 1) hi -= h;
 }
 
-bool tinted(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255; }
-
 void setMods(SDL_Texture* t, SDL_Color c) {
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
@@ -135,8 +133,9 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
     if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 &&
         ayY < 0) {
         const float cw = std::round(axX), ch = std::round(-ayY);
-        if (const SpriteTexture* st = textures_.sized(e.sprite, static_cast<int>(cw),
-                                                      static_cast<int>(ch), tinted(color))) {
+        if (const SpriteTexture* st =
+                textures_.sized(e.sprite, static_cast<int>(cw), static_cast<int>(ch), color)) {
+            const SDL_Color shade = st->tintBaked ? SDL_Color{255, 255, 255, 255} : color;
             const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
             // SDL turns texture coordinates into whole texels by truncation; a quarter texel
             // more keeps every edge on the texel it means
@@ -148,7 +147,7 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
                 const float t = y0 + std::round(pc.y0 * ch), b = y0 + std::round(pc.y1 * ch);
                 if (r <= l || b <= t) continue;
                 const SDL_FPoint corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-                batch_.quad(st->texture.get(), corners, color, pc.u0 + du, pc.v0 + dv, pc.u1 + du,
+                batch_.quad(st->texture.get(), corners, shade, pc.u0 + du, pc.v0 + dv, pc.u1 + du,
                             pc.v1 + dv);
             }
             ++stats_.sprites;
@@ -192,8 +191,9 @@ bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const 
         return false;
     const int cell = static_cast<int>(row) * t.cellsX + static_cast<int>(col);
     const int degrees = static_cast<int>(std::lround(std::atan2(-axY, axX) * 57.29578f));
-    const SpriteTexture* r = textures_.turned(e.sprite, cell, cw, ch, degrees, tinted(color));
+    const SpriteTexture* r = textures_.turned(e.sprite, cell, cw, ch, degrees, color);
     if (!r) return false;
+    if (r->tintBaked) color = {255, 255, 255, 255};
     const float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
     const float l = std::round(c.x - w * 0.5f), top = std::round(c.y - h * 0.5f);
     const SDL_FPoint corners[4] = {{l, top}, {l + w, top}, {l + w, top + h}, {l, top + h}};

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::size_t kMaxSizesPerSprite = 8;
 constexpr std::size_t kMaxTurnsPerSprite = 720;
+// A tint is baked once it has been asked for in this many frames running, and a sprite keeps at
+// most this many baked copies (the rest are drawn with SDL's colour).
+constexpr std::uint64_t kSteadyFrames = 3;
+constexpr std::size_t kMaxBakedTints = 12;
 constexpr std::uint64_t kKeepFrames = 120;
 constexpr long kMaxResampledPixels = 4096L * 4096L;
 
@@ -33,6 +37,20 @@ std::uint32_t store(Premul c) {
     const std::uint32_t a =
         static_cast<std::uint32_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
     return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | a;
+}
+
+std::uint32_t packed(SDL_Color c) {
+    return std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | c.a;
+}
+
+bool white(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// The colour a sprite is drawn with, multiplied into its pixels as SDL's colour would be.
+void bakeTint(Picture& p, SDL_Color t) {
+    auto mul = [](std::uint32_t v, std::uint32_t k) { return (v * k + 127) / 255; };
+    for (std::uint32_t& px : p.rgba)
+        px = mul(px >> 24, t.r) << 24 | mul((px >> 16) & 0xFF, t.g) << 16 |
+             mul((px >> 8) & 0xFF, t.b) << 8 | mul(px & 0xFF, t.a);
 }
 
 }  // namespace
@@ -191,6 +209,10 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn)
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         pixelExact_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // a window's own format (X11 at depth 24: RGB888) takes an opaque copy with a plain memcpy
+    if (SDL_Window* w = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr)
+        if (SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888)
+            opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
 }
 
 const SpriteTexture* TextureCache::get(std::string_view id) {
@@ -213,12 +235,13 @@ const SpriteTexture* TextureCache::get(std::string_view id) {
     return &e.tex;
 }
 
-bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view id) {
-    // ARGB8888 is what every renderer takes and what SDL's software blitters are fastest with
+bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view id, Uint32 format) {
+    // ARGB8888 is what every renderer takes and what SDL's software blitters are fastest with;
+    // RGB888 has the same layout with the alpha byte unused
     std::vector<std::uint32_t> argb(p.rgba.size());
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = p.rgba[i] >> 8 | p.rgba[i] << 24;
-    t.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      p.width, p.height));
+    t.texture.reset(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, p.width, p.height));
     if (!t.texture) {
         if (warn_)
             warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
@@ -246,47 +269,92 @@ const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) 
     return &e.tex;
 }
 
-const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cellH, bool tinted) {
+template <typename Key>
+std::uint32_t TextureCache::tintMode(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint,
+                                     std::size_t baked) {
+    if (white(tint)) return kPlain;
+    if (tint.a == 0) return kModulated;  // not drawn at all
+    auto [it, fresh] = seen.try_emplace(key, frame_, frame_);
+    if (!fresh) {
+        if (it->second.second + 1 < frame_) it->second.first = frame_;  // the run was broken
+        it->second.second = frame_;
+    }
+    if (frame_ - it->second.first + 1 < kSteadyFrames || baked >= kMaxBakedTints) return kModulated;
+    seen.erase(it);
+    return packed(tint);
+}
+
+const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cellH,
+                                         SDL_Color tint) {
     if (!pixelExact_ || cellW <= 0 || cellH <= 0) return nullptr;
     if (!get(id)) return nullptr;
     Entry& e = cache_.find(id)->second;
     if (e.picture.width <= 0) return nullptr;
     const int cx = e.tex.cellsX, cy = e.tex.cellsY;
     // already the right size: the original will do for plain draws of see-through pictures
-    if (!tinted && !e.picture.opaque && cellW * cx == e.tex.width && cellH * cy == e.tex.height)
+    if (white(tint) && !e.picture.opaque && cellW * cx == e.tex.width && cellH * cy == e.tex.height)
         return &e.tex;
     if (static_cast<long>(cellW) * cx * cellH * cy > kMaxResampledPixels) return nullptr;
-    const std::tuple<int, int, bool> key{cellW, cellH, tinted};
+    SizeKey key{cellW, cellH, white(tint) ? kPlain : packed(tint)};
     auto it = e.sizes.find(key);
+    if (it == e.sizes.end() && !white(tint)) {
+        std::get<2>(key) = tintMode(e.sizeTints, key, tint, e.baked);
+        it = e.sizes.find(key);
+    }
     if (it == e.sizes.end()) {
         // a sprite whose drawn size keeps changing (a growing blast) is drawn scaled instead
-        if (e.sizes.size() >= 2 * kMaxSizesPerSprite) return nullptr;
+        if (e.sizes.size() >= 2 * kMaxSizesPerSprite + kMaxBakedTints) return nullptr;
+        const std::uint32_t mode = std::get<2>(key);
+        Picture pic = resample(e.picture, cellW, cellH);
+        if (mode != kPlain && mode != kModulated) bakeTint(pic, tint);
+        // an opaque ground drawn without see-through is a straight copy, no blending
+        const bool copy =
+            e.picture.opaque && (mode == kPlain || (mode != kModulated && tint.a == 255));
         Sized s;
-        if (!upload(s.tex, resample(e.picture, cellW, cellH), id)) return nullptr;
-        // an opaque ground drawn untinted is a straight copy, no blending
-        if (!tinted && e.picture.opaque)
-            SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
+        if (!upload(s.tex, pic, id, copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888}))
+            return nullptr;
+        if (copy) SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
+        s.tex.tintBaked = mode != kPlain && mode != kModulated;
+        e.baked += s.tex.tintBaked;
         it = e.sizes.emplace(key, std::move(s)).first;
     }
     it->second.lastUsed = frame_;
     return &it->second.tex;
 }
 
+int TextureCache::turnStep(float cellW, float cellH) {
+    // an edge at radius r moves r * step / 2 radians when the angle is rounded to the step
+    const float r = 0.5f * std::hypot(cellW, cellH);
+    if (!(r > 0)) return 1;
+    return std::clamp(static_cast<int>(57.29578f / r), 1, 8);
+}
+
 const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float cellW, float cellH,
-                                          int degrees, bool tinted) {
+                                          int degrees, SDL_Color tint) {
     if (!pixelExact_ || !(cellW >= 1) || !(cellH >= 1)) return nullptr;
     if (!get(id)) return nullptr;
     Entry& e = cache_.find(id)->second;
     if (e.picture.width <= 0 || cellW * cellH > 1024.0f * 1024.0f) return nullptr;
+    const int step = turnStep(cellW, cellH);
     degrees = ((degrees % 360) + 360) % 360;
-    const std::tuple<int, int, int, int, bool> key{cell, static_cast<int>(std::lround(cellW * 4)),
-                                                   static_cast<int>(std::lround(cellH * 4)),
-                                                   degrees, tinted};
+    degrees = (degrees + step / 2) / step * step % 360;
+    TurnKey key{cell, static_cast<int>(std::lround(cellW * 4)),
+                static_cast<int>(std::lround(cellH * 4)), degrees,
+                white(tint) ? kPlain : packed(tint)};
     auto it = e.turns.find(key);
+    if (it == e.turns.end() && !white(tint)) {
+        std::get<4>(key) = tintMode(e.turnTints, key, tint, e.baked);
+        it = e.turns.find(key);
+    }
     if (it == e.turns.end()) {
         if (e.turns.size() >= kMaxTurnsPerSprite) return nullptr;
+        const std::uint32_t mode = std::get<4>(key);
+        Picture pic = turnCell(e.picture, cell, cellW, cellH, degrees);
+        if (mode != kPlain && mode != kModulated) bakeTint(pic, tint);
         Sized s;
-        if (!upload(s.tex, turnCell(e.picture, cell, cellW, cellH, degrees), id)) return nullptr;
+        if (!upload(s.tex, pic, id)) return nullptr;
+        s.tex.tintBaked = mode != kPlain && mode != kModulated;
+        e.baked += s.tex.tintBaked;
         it = e.turns.emplace(key, std::move(s)).first;
     }
     it->second.lastUsed = frame_;
@@ -302,10 +370,16 @@ void TextureCache::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
     for (auto& [id, e] : cache_) {
-        std::erase_if(e.sizes,
-                      [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
-        std::erase_if(e.turns,
-                      [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+        auto stale = [&](const auto& kv) {
+            if (frame_ - kv.second.lastUsed <= kKeepFrames) return false;
+            e.baked -= kv.second.tex.tintBaked;
+            return true;
+        };
+        std::erase_if(e.sizes, stale);
+        std::erase_if(e.turns, stale);
+        auto gone = [&](const auto& kv) { return kv.second.second + 1 < frame_; };
+        std::erase_if(e.sizeTints, gone);
+        std::erase_if(e.turnTints, gone);
     }
 }
 

@@ -23,6 +23,7 @@ struct SpriteTexture {
     int width = 0, height = 0;              // pixels of the whole picture
     float worldWidth = 0, worldHeight = 0;  // natural size of one cell
     int cellsX = 1, cellsY = 1;
+    bool tintBaked = false;  // the colour asked for is in the pixels: draw it untinted
 };
 
 // The picture resampled so that each of its cells is cellW x cellH pixels; cells are filtered
@@ -45,13 +46,21 @@ public:
 
     // Under the software renderer: the picture with cells of exactly cellW x cellH pixels
     // (nullptr where that is not worth it or not possible; draw get()'s texture scaled then).
-    // `tinted`: drawn with a colour other than opaque white. Tinted and plain draws get textures of
-    // their own, because SDL re-plans a picture's blits whenever its tint switches on or off.
-    const SpriteTexture* sized(std::string_view id, int cellW, int cellH, bool tinted = false);
-    // Under the software renderer: one cell turned by whole degrees, to be blitted upright
-    // (SDL's software triangles are slow). nullptr where not possible; draw triangles then.
+    // `tint`: the colour it is drawn with. A tint that stays the same for a few frames is baked
+    // into a copy of its own (tintBaked), because SDL's blits with a colour are several times
+    // slower than plain ones; a tint that keeps changing (a fade) is drawn with SDL's colour.
+    // Opaque copies drawn untinted are in the window's own pixel format, so they are copied row by
+    // row.
+    const SpriteTexture* sized(std::string_view id, int cellW, int cellH,
+                               SDL_Color tint = {255, 255, 255, 255});
+    // Under the software renderer: one cell turned by `degrees`, to be blitted upright (SDL's
+    // software triangles are slow); small cells are turned in coarser steps, which move no edge
+    // by more than half a pixel. Tints as for sized(). nullptr where not possible; draw
+    // triangles then.
     const SpriteTexture* turned(std::string_view id, int cell, float cellW, float cellH,
-                                int degrees, bool tinted = false);
+                                int degrees, SDL_Color tint = {255, 255, 255, 255});
+    // Whole degrees between the turns kept of a cell of cellW x cellH pixels.
+    static int turnStep(float cellW, float cellH);
     bool pixelExact() const { return pixelExact_; }
     // On by default under the software renderer; tests and the benchmark compare both ways.
     void setPixelExact(bool on) { pixelExact_ = on; }
@@ -60,7 +69,14 @@ public:
     void endFrame();
 
 private:
-    bool upload(SpriteTexture& t, const Picture& p, std::string_view id);
+    bool upload(SpriteTexture& t, const Picture& p, std::string_view id,
+                Uint32 format = SDL_PIXELFORMAT_ARGB8888);
+    // How a tint is drawn: 0xFFFFFFFF plain, kModulated with SDL's colour, else baked (its RGBA).
+    static constexpr std::uint32_t kPlain = 0xFFFFFFFFu, kModulated = 0;
+    using Seen = std::pair<std::uint64_t, std::uint64_t>;  // first and last frame of a run
+    template <typename Key>
+    std::uint32_t tintMode(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint,
+                           std::size_t baked);
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -71,15 +87,22 @@ private:
         SpriteTexture tex;
         std::uint64_t lastUsed = 0;
     };
+    using SizeKey = std::tuple<int, int, std::uint32_t>;            // w, h, tint mode
+    using TurnKey = std::tuple<int, int, int, int, std::uint32_t>;  // cell, w, h, degrees, tint
     struct Entry {
         SpriteTexture tex;
         Picture picture;  // kept for resampling (software renderer only)
-        std::map<std::tuple<int, int, bool>, Sized> sizes;            // w, h, tinted
-        std::map<std::tuple<int, int, int, int, bool>, Sized> turns;  // cell, w, h, degrees, tinted
+        std::map<SizeKey, Sized> sizes;
+        std::map<TurnKey, Sized> turns;
+        // tints asked for but not baked yet: the first frame of the current unbroken run
+        std::map<SizeKey, Seen> sizeTints;
+        std::map<TurnKey, Seen> turnTints;
+        std::size_t baked = 0;  // copies with a tint in their pixels
     };
     SDL_Renderer* renderer_;
     Warn warn_;
     bool pixelExact_ = false;
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's, where it has no alpha
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
 };

@@ -246,6 +246,48 @@ TEST_P(World, TextElementIsDrawnAtItsEntityInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, World, ::testing::Bool(), wayName);
 
+// A tint that stays put is baked into a copy of its own after a few frames (SDL's blits with a
+// colour are slow); one that keeps changing is not, and both look the same on the screen.
+TEST_F(Canvas, ASteadyTintIsBakedAndLooksAsSdlsColourDoes) {
+    textures.setPixelExact(true);
+    const std::string sprite =
+        R"({"name": "s", "pos": [0, 0], "sprite": "white", "color": [1, 0.5, 0.25, 0.6]})";
+    std::vector<bool> baked;
+    std::vector<Rgba> seen;
+    for (int frame = 0; frame < 5; ++frame) {
+        SDL_SetRenderDrawColor(renderer.get(), 100, 100, 100, 255);
+        SDL_RenderClear(renderer.get());
+        g.load(R"({"entities": [)" + sprite + "]}");
+        world.draw(g->scene(), 960, 540);
+        seen.push_back(at(0, 0));
+        const SpriteTexture* t = textures.sized("white", 30, 30, {255, 128, 64, 153});
+        baked.push_back(t && t->tintBaked);
+        textures.endFrame();
+    }
+    EXPECT_EQ(baked, (std::vector<bool>{false, false, true, true, true}));
+    for (const Rgba& c : seen) EXPECT_RGB(c, 193, 117, 78);  // 0.6 of the tint over grey
+
+    std::vector<bool> fading;
+    for (int frame = 0; frame < 6; ++frame) {
+        const SpriteTexture* t =
+            textures.sized("white", 30, 30, {255, 255, 255, static_cast<Uint8>(100 + frame)});
+        fading.push_back(t && t->tintBaked);
+        textures.endFrame();
+    }
+    EXPECT_EQ(fading, std::vector<bool>(6, false));
+    const SpriteTexture* plain = textures.sized("white", 30, 30);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->tintBaked);
+}
+
+TEST_F(Canvas, SmallTurnedCellsShareCopiesThatBigOnesDoNot) {
+    textures.setPixelExact(true);
+    // a turn of one degree moves the corner of an 8-pixel cell by a tenth of a pixel
+    EXPECT_EQ(textures.turned("white", 0, 8, 8, 1), textures.turned("white", 0, 8, 8, 3));
+    EXPECT_NE(textures.turned("white", 0, 8, 8, 1), textures.turned("white", 0, 8, 8, 10));
+    EXPECT_NE(textures.turned("white", 0, 200, 200, 1), textures.turned("white", 0, 200, 200, 2));
+}
+
 TEST(GuiOrder, DeeperFirstAndEqualDepthsInPassOrder) {
     std::vector<GuiElement> es(5);
     const int depths[] = {0, -1, 5, 0, 5};
