@@ -166,7 +166,7 @@ Presents run(const Display& d, double seconds, double work = 0.002, double stall
         stalled = stalled || stall;
         const double before = t + (stall ? 0.2 : work);
         const double after = d.waits ? std::ceil(before / refresh) * refresh : before + 0.0002;
-        pacer.presented(after);
+        pacer.presented(before, after);
         out.at.push_back(after);
         t = std::max(after, pacer.nextFrameAt(after));
     }
@@ -203,11 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         PresentCase{"a 30 Hz display gets one frame per refresh", {true, true, 30}, 30, false},
         PresentCase{"a game that asks for 30 frames a second", {true, false, 60, 30}, 30, true}));
 
-TEST(PresentPacing, ASlowFrameWithoutARealWaitIsStillPacedToTheDisplay) {
-    // 10 ms frames with presents that return at once: 100 a second unless the timer paces them
-    const Presents p = run({true, false, 60}, 4, 0.010);
-    EXPECT_NEAR(p.inWindow(1, 3), 120, 1);
-    EXPECT_TRUE(p.timedAtEnd);
+TEST(PresentPacing, SlowFramesWithoutARealWaitAreStillPacedToTheDisplay) {
+    // presents that return at once after 10 ms frames (100 a second unless the timer paces
+    // them), and after 16 ms ones (a refresh apart by chance, yet nothing waits)
+    for (double work : {0.010, 0.016}) {
+        const Presents p = run({true, false, 60}, 4, work);
+        EXPECT_NEAR(p.inWindow(1, 3), 120, 1) << work;
+        EXPECT_TRUE(p.timedAtEnd) << work;
+    }
 }
 
 TEST(PresentPacing, AfterAStallFramesGoOnAtTheirRateWithoutABurst) {

@@ -658,12 +658,19 @@ TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
         << "the attract mode started far later than 4 s after the last input";
     std::this_thread::sleep_for(1500ms);
 
-    // F12 is not input: it pictures the attract game, with its HUD and its caption
-    g.xdo("key F12");
-    const std::string png = waitForScreenshot(data);
-    ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
-    const tv::sdl::SurfacePtr img = loadPicture(png);
-    ASSERT_TRUE(img) << IMG_GetError();
+    // F12 is not input: it pictures the attract game, with its HUD and its caption (a debug build
+    // on a busy machine may still be fading the stage in: another picture a little later)
+    tv::sdl::SurfacePtr img;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        g.xdo("key F12");
+        const std::string png = waitForScreenshot(data);
+        ASSERT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
+        img = loadPicture(png);
+        ASSERT_TRUE(img) << IMG_GetError();
+        if (litPixels(img.get(), 120, 25, 400, 60) > 100) break;
+        fs::remove(png);
+        std::this_thread::sleep_for(500ms);
+    }
     EXPECT_GT(litPixels(img.get(), 120, 25, 400, 60), 100)
         << "no HUD of a stage in the attract mode's picture";
     int yellow = 0;  // the caption's pale yellow text, 84 to 94 % down the window
