@@ -91,6 +91,20 @@ public:
         cv_.wait(lk, [&] { return !working_; });
     }
 
+    // A tune being made takes tens of megabytes for a moment: the background waits meanwhile, so
+    // the two do not add up.
+    void musicStarts() {
+        std::lock_guard lk(m_);
+        ++music_;
+    }
+    void musicEnds() {
+        {
+            std::lock_guard lk(m_);
+            --music_;
+        }
+        cv_.notify_all();
+    }
+
 private:
     std::shared_ptr<DiskCache> cacheLocked() {
         if (!cache_) {
@@ -120,6 +134,7 @@ private:
     void stopWorker() {
         std::unique_lock lk(m_);
         stop_ = true;
+        cv_.notify_all();
         pictures_.clear();
         sounds_.clear();
         cv_.wait(lk, [&] { return !working_; });
@@ -137,6 +152,7 @@ private:
     std::multiset<std::string> busy_;
     std::deque<std::string> pictures_, sounds_;
     bool started_ = false, working_ = false, stop_ = false;
+    int music_ = 0;  // tunes being made right now
     std::thread worker_;
 };
 
@@ -228,7 +244,8 @@ void Store::work() {
         std::string_view kind;
         std::shared_ptr<DiskCache> cache;
         {
-            std::lock_guard lk(m_);
+            std::unique_lock lk(m_);
+            cv_.wait(lk, [&] { return music_ == 0 || stop_; });
             if (stop_ || (pictures_.empty() && sounds_.empty())) {
                 working_ = false;
                 cv_.notify_all();
@@ -248,7 +265,8 @@ void Store::work() {
             Picture p;
             Sound s;
             if (kind == kPicture && art::findSprite(id)) written = drawPicture(cache.get(), id, p);
-            if (kind == kSound && findClip(id)) written = synthesise(cache.get(), id, s);
+            if (kind == kSound && findClip(id) && !findClip(id)->music)
+                written = synthesise(cache.get(), id, s);
         }
         std::lock_guard lk(m_);
         busy_.erase(busy_.find(key));
@@ -292,13 +310,23 @@ Sound makeSound(std::string_view id) {
     s.music = info->music;
     Store& st = store();
     std::shared_ptr<DiskCache> cache = st.cache();
-    if (cache->enabled()) {
+    if (info->music) {
+        // a tune is megabytes that deflate poorly: made afresh each time (tens of milliseconds)
+        st.musicStarts();
+        synthesise(nullptr, id, s);
+        st.musicEnds();
+    } else if (cache->enabled()) {
         const Claim claim(st, keyOf(kSound, id));
         if (!loadSound(*cache, id, s)) synthesise(cache.get(), id, s);
     } else {
         synthesise(nullptr, id, s);
     }
     return s;
+}
+
+bool isMusic(std::string_view id) {
+    const sound::ClipInfo* c = findClip(id);
+    return c && c->music;
 }
 
 std::vector<std::string_view> effectIds() {
@@ -345,6 +373,7 @@ Picture makePicture(std::string_view id) {
 }
 
 Sound makeSound(std::string_view) { return {}; }
+bool isMusic(std::string_view) { return false; }
 std::vector<std::string_view> effectIds() { return {}; }
 std::vector<std::string_view> pictureIds() { return {}; }
 std::vector<std::string_view> soundIds() { return {}; }

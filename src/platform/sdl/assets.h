@@ -34,6 +34,8 @@ bool haveArt();
 Picture makePicture(std::string_view id);
 // Empty samples for an id the sound does not know.
 Sound makeSound(std::string_view id);
+// Whether a clip is a music loop: those are synthesised when wanted and not kept on disk.
+bool isMusic(std::string_view id);
 // Ids of the short effects, made ahead so the first shot does not wait for its sound.
 std::vector<std::string_view> effectIds();
 std::vector<std::string_view> pictureIds();  // every sprite of the art

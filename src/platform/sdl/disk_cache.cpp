@@ -4,6 +4,7 @@
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,17 +23,18 @@ namespace tv::sdl {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
+constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '2'};
 constexpr std::uint64_t kMaxContents = 1ull << 30;  // far above the largest picture or song
 
 struct Header {
     char magic[8];
     std::uint64_t key;
     std::uint32_t a, b;
-    std::uint64_t bytes;
-    std::uint64_t sum;  // of the key, the shape, the size and the contents
+    std::uint64_t bytes;   // of the contents
+    std::uint64_t stored;  // in the file: zlib's deflate of them, or them as they are (== bytes)
+    std::uint64_t sum;     // of the key, the shape, the sizes and what is stored
 };
-static_assert(sizeof(Header) == 40);
+static_assert(sizeof(Header) == 48);
 
 constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full,
                         kP3 = 0x165667B19E3779F9ull;
@@ -48,10 +50,10 @@ std::uint64_t avalanche(std::uint64_t h) {
     return h;
 }
 
-std::uint64_t sumOf(const Header& h, const void* contents) {
-    const std::uint64_t seed =
-        avalanche(h.key ^ (std::uint64_t(h.a) << 32 | h.b) ^ rotl(h.bytes, 17));
-    return hashBytes(contents, static_cast<std::size_t>(h.bytes), seed);
+std::uint64_t sumOf(const Header& h, const void* stored) {
+    const std::uint64_t seed = avalanche(h.key ^ (std::uint64_t(h.a) << 32 | h.b) ^
+                                         rotl(h.bytes, 17) ^ rotl(h.stored, 41));
+    return hashBytes(stored, static_cast<std::size_t>(h.stored), seed);
 }
 
 bool readAll(int fd, void* dst, std::size_t n) {
@@ -95,8 +97,8 @@ int openEntry(const std::string& path, std::uint64_t key, Header& h) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size < static_cast<off_t>(sizeof(Header)) || !readAll(fd, &h, sizeof h) ||
         std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key ||
-        h.bytes > kMaxContents ||
-        h.bytes != static_cast<std::uint64_t>(st.st_size) - sizeof(Header)) {
+        h.bytes > kMaxContents || h.stored > h.bytes ||
+        h.stored != static_cast<std::uint64_t>(st.st_size) - sizeof(Header)) {
         ::close(fd);
         return -1;
     }
@@ -283,7 +285,15 @@ bool DiskCache::load(std::string_view kind, std::string_view id, const Sink& sin
     if (f.fd < 0) return false;
     void* dst = sink(Shape{h.a, h.b}, static_cast<std::size_t>(h.bytes));
     if (!dst) return false;
-    return readAll(f.fd, dst, static_cast<std::size_t>(h.bytes)) && sumOf(h, dst) == h.sum;
+    if (h.stored == h.bytes)
+        return readAll(f.fd, dst, static_cast<std::size_t>(h.bytes)) && sumOf(h, dst) == h.sum;
+    std::vector<Bytef> packed(static_cast<std::size_t>(h.stored));
+    if (!readAll(f.fd, packed.data(), packed.size()) || sumOf(h, packed.data()) != h.sum)
+        return false;
+    uLongf got = static_cast<uLongf>(h.bytes);
+    return uncompress(static_cast<Bytef*>(dst), &got, packed.data(),
+                      static_cast<uLong>(packed.size())) == Z_OK &&
+           got == h.bytes;
 }
 
 bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape,
@@ -305,13 +315,23 @@ bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape,
             folderMade_ = true;
         }
     }
+    // Pictures and clips are kept deflated, at the fastest level: the art's flat colours and the
+    // silence in the tunes take a fraction of the room, and reading them back stays quick.
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(contents.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    const bool deflated =
+        compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(contents.data()),
+                  static_cast<uLong>(contents.size()), Z_BEST_SPEED) == Z_OK &&
+        packedSize < contents.size();
+    const void* body = deflated ? static_cast<const void*>(packed.data()) : contents.data();
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = keyOf(kind, id);
     h.a = shape.a;
     h.b = shape.b;
     h.bytes = contents.size();
-    h.sum = sumOf(h, contents.data());
+    h.stored = deflated ? packedSize : contents.size();
+    h.sum = sumOf(h, body);
 
     // a name no other writer uses, in the same folder so the rename cannot cross file systems
     const std::string temp =
@@ -321,7 +341,7 @@ bool DiskCache::store(std::string_view kind, std::string_view id, Shape shape,
         unwritable_ = true;
         return false;
     }
-    bool ok = writeAll(fd, &h, sizeof h) && writeAll(fd, contents.data(), contents.size());
+    bool ok = writeAll(fd, &h, sizeof h) && writeAll(fd, body, static_cast<std::size_t>(h.stored));
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -1,14 +1,14 @@
 // Pictures and sounds made once and kept on disk between runs, so a start-up reads them back
 // instead of drawing and synthesising them again.
 //
-// One file per entry, "<version>/<kind>-<id>.bin" in the cache folder: each code version has a
-// folder of its own, so two builds in use side by side (a debug and a release one) do not keep
-// replacing each other's entries, and only the three most recently used versions are kept. A file
-// holds the key of what made it (the code version, the kind and the id), the size and a checksum
-// of its contents; a file with another key, a wrong size or a wrong checksum counts as missing and
-// is made again. Writes go to a temporary file renamed into place, so a reader never sees half an
-// entry, and two programs writing one entry at once just leave one of them. Every failure (no
-// folder, a folder that cannot be written, a full disk) only means no cache.
+// One file per entry, "<version>/<kind>-<id>.bin" in the cache folder, its contents deflated: each
+// code version has a folder of its own, so two builds in use side by side (a debug and a release
+// one) do not keep replacing each other's entries, and only the three most recently used versions
+// are kept. A file holds the key of what made it (the code version, the kind and the id), the size
+// and a checksum of its contents; a file with another key, a wrong size or a wrong checksum counts
+// as missing and is made again. Writes go to a temporary file renamed into place, so a reader never
+// sees half an entry, and two programs writing one entry at once just leave one of them. Every
+// failure (no folder, a folder that cannot be written, a full disk) only means no cache.
 #pragma once
 
 #include <atomic>

@@ -47,8 +47,9 @@ std::unique_ptr<Mixer> Mixer::open(Warn warn) {
         keptAudio().held = true;
         return nullptr;
     }
-    // the music is made ahead in the background once the first frame is up
-    queueInBackground({}, soundIds());
+    // the effects are kept in the disk cache, made in the background once the first frame is up;
+    // music is made when it is wanted (it is too big to keep: a tune is 4 to 7 MB)
+    queueInBackground({}, effectIds());
     auto m = std::make_unique<Mixer>(Private{}, std::move(warn));
     int freq = 0, ch = 0;
     Uint16 fmt = 0;
@@ -62,6 +63,7 @@ std::unique_ptr<Mixer> Mixer::open(Warn warn) {
 }
 
 Mixer::~Mixer() {
+    for (auto& [id, f] : making_) f.wait();
     Mix_HaltChannel(-1);
     clips_.clear();  // chunks before the device
     Mix_CloseAudio();
@@ -81,7 +83,16 @@ Mixer::Clip* Mixer::clip(const std::string& id) {
     if (id.empty()) return nullptr;
     if (auto it = clips_.find(id); it != clips_.end()) return &it->second;
     if (missing_.count(id)) return nullptr;
-    Sound snd = makeSound(id);
+    if (isMusic(id)) {
+        // seconds of synthesis: on a thread of its own, started by update() once made
+        if (!making_.count(id))
+            making_.emplace(id, std::async(std::launch::async, [id] { return makeSound(id); }));
+        return nullptr;
+    }
+    return install(id, makeSound(id));
+}
+
+Mixer::Clip* Mixer::install(const std::string& id, Sound snd) {
     if (snd.samples.empty() || snd.channels < 1 || snd.sampleRate < 1) {
         missing_.insert(id);
         if (warn_) warn_("no sound clip \"" + id + "\"; it is not played");
@@ -181,17 +192,29 @@ void Mixer::stopMain(Source& s) {
     s.channel = -1;
     s.paused = false;
     s.looping = false;
+    s.waiting.clear();
 }
 
 void Mixer::startMain(std::uint32_t entity, Source& s, const std::string& clipId) {
+    startMain(entity, s, clipId, s.volume);
+}
+
+void Mixer::startMain(std::uint32_t entity, Source& s, const std::string& clipId, float volume) {
     stopMain(s);
     Clip* c = clip(clipId);
-    if (!c) return;
+    if (!c) {
+        if (making_.count(clipId)) {
+            s.waiting = clipId;
+            s.waitingVolume = volume;
+        }
+        return;
+    }
     const int ch = freeChannel(clipId, false);
     if (ch < 0) return;
     // music always loops: the stage tunes are made as seamless loops
     const bool loop = s.loop || c->music;
-    Mix_Volume(ch, volume128(s.volume));
+    c->lastUsed = updates_;
+    Mix_Volume(ch, volume128(volume));
     if (Mix_PlayChannel(ch, c->chunk.get(), loop ? -1 : 0) < 0) return;
     voices_[ch] = {entity, clipId, true, ++counter_};
     s.channel = ch;
@@ -227,16 +250,13 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 }
                 break;
             case A::PlayOnce: {
-                Clip* c = clip(ev.clip);
-                if (!c) break;
-                if (c->music) {
+                if (isMusic(ev.clip)) {
                     // a tune started once still plays as the source's music
-                    const float keep = s.volume;
-                    s.volume = ev.value;
-                    startMain(ev.entity, s, ev.clip);
-                    s.volume = keep;
+                    startMain(ev.entity, s, ev.clip, ev.value);
                     break;
                 }
+                Clip* c = clip(ev.clip);
+                if (!c) break;
                 // many shots in one step sound like one; do not stack copies
                 if (!startedThisStep_.insert(ev.clip).second) break;
                 const int ch = freeChannel(ev.clip, true);
@@ -250,6 +270,7 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 stopMain(s);
                 break;
             case A::Pause:
+                s.waiting.clear();
                 if (owns(s)) {
                     Mix_Pause(s.channel);
                     s.paused = true;
@@ -257,6 +278,7 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 break;
             case A::Volume:
                 s.volume = ev.value;
+                s.waitingVolume = ev.value;
                 if (owns(s)) Mix_Volume(s.channel, volume128(s.volume));
                 break;
             case A::Clip:
@@ -274,6 +296,28 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
 }
 
 void Mixer::update(const Scene& scene) {
+    ++updates_;
+    for (auto it = making_.begin(); it != making_.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        const std::string id = it->first;
+        Sound snd = it->second.get();
+        it = making_.erase(it);
+        if (!install(id, std::move(snd))) continue;
+        for (auto& [entity, s] : sources_)
+            if (s.waiting == id) startMain(entity, s, id, s.waitingVolume);
+    }
+    // a tune unheard for a while goes; it is made again if it is wanted again
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        Clip& c = it->second;
+        if (c.music)
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (voices_[ch].clip == it->first && Mix_Playing(ch)) c.lastUsed = updates_;
+        if (c.music && updates_ - c.lastUsed > kKeepMusicFrames) it = clips_.erase(it);
+        else ++it;
+    }
     if (sources_.empty()) return;
     alive_.clear();
     for (std::uint32_t slot : scene.order())

@@ -1,9 +1,12 @@
 // Sound with SDL2_mixer: plays the audio events of the engine's audio sources on mixer channels,
-// one main channel per source plus short voices for sounds played once.
+// one main channel per source plus short voices for sounds played once. Music is made on a thread
+// of its own when a source first plays it (no frame waits for it) and starts once it is ready;
+// a tune nothing has played for a while is let go.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +15,7 @@
 
 #include "engine/audio.h"
 #include "engine/scene.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/handles.h"
 
 namespace tv::sdl {
@@ -35,15 +39,20 @@ public:
     void preload();
     // Plays the events of one logic step, in order.
     void apply(const std::vector<AudioEvent>& events, const Scene& scene);
-    // Once per rendered frame: stops the sounds of entities that are gone and keeps looping
-    // sources looping.
+    // Once per rendered frame: stops the sounds of entities that are gone, keeps looping sources
+    // looping, starts the music that has become ready and lets go of tunes long unused.
     void update(const Scene& scene);
+    // Whether a clip is held in memory, ready to play.
+    bool holds(const std::string& id) const { return clips_.count(id) != 0; }
+    // Rendered frames after which a tune that nothing plays is let go.
+    static constexpr std::uint64_t kKeepMusicFrames = 600;
 
 private:
     struct Clip {
         std::vector<Uint8> pcm;  // in the device's format; the chunk points into it
         ChunkPtr chunk;
         bool music = false;
+        std::uint64_t lastUsed = 0;  // update() count when it last played
     };
     struct Source {
         std::string clip;
@@ -53,6 +62,8 @@ private:
         bool looping = false;  // the main channel was started looping
         bool paused = false;
         std::uint64_t stamp = 0;  // start number of the main channel's sound
+        std::string waiting;      // music to start once it is made
+        float waitingVolume = 1;
     };
     struct Voice {
         std::uint32_t entity = 0;
@@ -62,6 +73,8 @@ private:
     };
 
     Clip* clip(const std::string& id);
+    Clip* install(const std::string& id, Sound snd);
+    void startMain(std::uint32_t entity, Source& s, const std::string& clipId, float volume);
     Source& source(std::uint32_t entity, const Scene& scene);
     int freeChannel(const std::string& clipId, bool limitCopies);
     void startMain(std::uint32_t entity, Source& s, const std::string& clipId);
@@ -78,7 +91,8 @@ private:
     std::vector<Voice> voices_ = std::vector<Voice>(kChannels);
     std::unordered_set<std::string> startedThisStep_;
     std::unordered_set<std::uint32_t> alive_;
-    std::uint64_t counter_ = 0;
+    std::unordered_map<std::string, std::future<Sound>> making_;  // music being made
+    std::uint64_t counter_ = 0, updates_ = 0;
 };
 
 }  // namespace tv::sdl

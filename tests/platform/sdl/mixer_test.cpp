@@ -86,5 +86,35 @@ TEST_F(Mixing, UnknownClipIsSaidOnceAndSkipped) {
     EXPECT_NE(warnings[0].find("no_such_clip"), std::string::npos);
 }
 
+TEST_F(Mixing, MusicIsMadeAsideStartsWhenReadyAndIsLetGoWhenUnheard) {
+    g.load(
+        R"({"entities": [{"name": "camera", "audio": {"clip": "music_stage1", "play": true}}]})");
+    mixer->update(g->scene());  // the siren's scene is gone
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    step();
+    // the step that asked for it did not wait for seconds of synthesis
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i) {
+        SDL_Delay(10);
+        mixer->update(g->scene());
+    }
+    ASSERT_EQ(Mix_Playing(-1), 1) << "the tune never started";
+    EXPECT_TRUE(mixer->holds("music_stage1"));
+
+    g.find("camera")->audio.stop();
+    step();
+    for (std::uint64_t i = 0; i <= Mixer::kKeepMusicFrames; ++i) mixer->update(g->scene());
+    EXPECT_FALSE(mixer->holds("music_stage1"));
+    // wanted again, it is made again
+    g.find("camera")->audio.play();
+    step();
+    for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i) {
+        SDL_Delay(10);
+        mixer->update(g->scene());
+    }
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(warnings.empty());
+}
+
 }  // namespace
 }  // namespace tv::sdl
