@@ -6,6 +6,10 @@
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
 endif()
+# Optimised for size: every first visit downloads the module (a tenth smaller than -O3 once
+# compressed, and a frame of the core still takes well under a millisecond).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # nlohmann/json is header-only: give the cross compiler that one folder of the host's headers and
 # nothing else of /usr/include.
@@ -64,17 +68,24 @@ set_target_properties(talvon PROPERTIES OUTPUT_NAME talvon SUFFIX ".wasm" RUNTIM
 # A reactor: no main; the page calls _initialize once and then the exported functions.
 target_link_options(talvon PRIVATE -mexec-model=reactor -Wl,-z,stack-size=4194304
   -Wl,--initial-memory=33554432 -Wl,--max-memory=1073741824)
+# A release module carries no debug or name sections: they are a third of its size and players
+# never see them.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  target_link_options(talvon PRIVATE -Wl,--strip-debug)
+  target_link_options(talvon PRIVATE -Wl,--strip-all)
 endif()
 
-# The page and the scenes beside the module.
+# The published folder (build/web/site): only what a static host serves, each compressible file
+# with .br and .gz beside it, the scenes also as one bundle, the icons drawn by the art code, the
+# web manifest and the versioned service worker. Made by node (its zlib has brotli and gzip, and
+# it runs the module to draw the icons).
+find_program(TALVON_NODE NAMES node nodejs REQUIRED)
 file(GLOB_RECURSE WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 file(GLOB_RECURSE WEB_SCENE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/scenes/*)
+set(TALVON_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/assets/manifest.json
-  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DOUT=${CMAKE_BINARY_DIR}
-          -P ${CMAKE_SOURCE_DIR}/cmake/web_bundle.cmake
-  DEPENDS ${WEB_PAGE_FILES} ${WEB_SCENE_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_bundle.cmake
-  COMMENT "Copying the page and the scenes into ${CMAKE_BINARY_DIR}")
-add_custom_target(web_bundle ALL DEPENDS ${CMAKE_BINARY_DIR}/assets/manifest.json)
+  OUTPUT ${TALVON_SITE}/build.json
+  COMMAND ${TALVON_NODE} ${CMAKE_SOURCE_DIR}/cmake/web_publish.mjs --src ${CMAKE_SOURCE_DIR}
+          --wasm $<TARGET_FILE:talvon> --out ${TALVON_SITE}
+  DEPENDS talvon ${WEB_PAGE_FILES} ${WEB_SCENE_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_publish.mjs
+  COMMENT "Publishing the page, the module and the scenes into ${TALVON_SITE}")
+add_custom_target(web_site ALL DEPENDS ${TALVON_SITE}/build.json)

@@ -5,13 +5,15 @@ import { MemFS, Wasi } from './wasi.js';
 export const QUAD_FLOATS = 15;
 
 export class Core {
-  static async load(url, hooks, fs = new MemFS()) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
-    // compiling while it downloads needs the server to send application/wasm
-    const module = response.headers.get('content-type') === 'application/wasm' && WebAssembly.compileStreaming
-      ? await WebAssembly.compileStreaming(response)
-      : await WebAssembly.compile(await response.arrayBuffer());
+  // The compiled module from its download (compiled while it arrives when the server sends
+  // application/wasm).
+  static async compile(response) {
+    return response.headers.get('content-type') === 'application/wasm' && WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(response)
+      : WebAssembly.compile(await response.arrayBuffer());
+  }
+
+  static async instantiate(module, hooks, fs = new MemFS()) {
     const wasi = new Wasi(fs, { onStdout: hooks.log, onStderr: hooks.log });
     const core = new Core();
     const imports = {
@@ -61,16 +63,21 @@ export class Core {
   }
   report() { return JSON.parse(this.text(this.x.tv_report(this.app))); }
   textureName(i) { return this.text(this.x.tv_textureName(this.app, i)); }
-  image(i) {
-    const ptr = this.x.tv_image(this.app, i);
-    const w = this.x.tv_imageWidth(this.app), h = this.x.tv_imageHeight(this.app);
+  // Pictures and clips by id, made here and now (the worker makes them ahead; see art.js).
+  artText() { return this.string(this.x.tv_artText(), this.x.tv_artTextLength()); }
+  catalogue() {
+    this.x.tv_artCatalogue();
+    return JSON.parse(this.artText());
+  }
+  sprite(id) {
+    const ptr = this.withText(id, (p, n) => this.x.tv_artSprite(p, n));
+    const w = this.x.tv_artWidth(), h = this.x.tv_artHeight();
     return { width: w, height: h, rgba: new Uint8ClampedArray(this.x.memory.buffer.slice(ptr, ptr + w * h * 4)) };
   }
-  clip(id) {
-    const ptr = this.withText(id, (p, n) => this.x.tv_clip(this.app, p, n));
-    const info = JSON.parse(this.text(this.x.tv_text(this.app)));
-    const count = info.frames * info.channels;
-    return { ...info, samples: new Int16Array(this.x.memory.buffer.slice(ptr, ptr + count * 2)) };
+  clipNow(id) {
+    const ptr = this.withText(id, (p, n) => this.x.tv_artClip(p, n));
+    const info = JSON.parse(this.artText());
+    return { ...info, samples: new Int16Array(this.x.memory.buffer.slice(ptr, ptr + info.frames * info.channels * 2)) };
   }
   dump() { return this.text(this.x.tv_dump(this.app)); }
   hash() { return this.text(this.x.tv_hash(this.app)); }
@@ -78,6 +85,9 @@ export class Core {
   replay(text) { return JSON.parse(this.text(this.withText(text, (p, n) => this.x.tv_replay(this.app, p, n)))); }
   adResult(code) { this.x.tv_adResult(this.app, code); }
   flushSettings() { this.x.tv_flushSettings(this.app); }
+  // The page's own settings ("mute", "vibration"), stored with the game's.
+  option(key) { return this.withText(key, (p, n) => this.x.tv_option(this.app, p, n)); }
+  setOption(key, value) { this.withText(key, (p, n) => this.x.tv_setOption(this.app, p, n, value)); }
   timeScale() { return this.x.tv_timeScale(this.app); }
   targetFrameRate() { return this.x.tv_targetFrameRate(this.app); }
 }

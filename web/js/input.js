@@ -1,6 +1,8 @@
 // The page's input as the core sees it, gathered once per frame: every finger through Pointer
 // Events (the mouse is one finger while a button is held), the keyboard as on the desktop and the
-// Gamepad API. Touch positions are canvas pixels from the bottom-left, movement in pixels, y up.
+// Gamepad API. Touch positions are CSS pixels of the play area from its bottom-left, y up; their
+// movement reaches the rules in pixels of the 960 x 540 reference canvas as it is shown, so a drag
+// moves the fighter by the same share of the screen on every phone, density and orientation.
 
 // Keyboard: the axes from the arrows and WASD, "Fire1" from Space, named keys for the game.
 const AXIS_KEYS = {
@@ -16,7 +18,7 @@ const DPAD = { up: 12, down: 13, left: 14, right: 15 };
 export class PageInput {
   constructor(canvas, layout) {
     this.canvas = canvas;
-    this.layout = layout;          // () => {width, height, scale, guiX, guiY}
+    this.layout = layout;          // () => {cssWidth, cssHeight, guiX, guiY, reference}
     this.fingers = new Map();      // pointerId -> finger, in the order they went down
     this.codes = new Set();        // held KeyboardEvent codes
     this.down = [];                // named keys that went down / up since the last frame
@@ -26,6 +28,10 @@ export class PageInput {
     this.padStart = false;
     this.injected = [];            // keys pressed by the page itself (pause when hidden)
     this.onGesture = null;
+    this.onActivity = null;        // any input at all (the page wakes from its paused rest)
+    this.interceptTap = null;      // () => true when a finger going down is the page's, not the game's
+    this.ignored = new Set();      // pointer ids the page took
+    this.quietFrames = 0;          // frames in a row with no finger, key or controller input
 
     const opts = { passive: false };
     canvas.addEventListener('pointerdown', (e) => this.pointerDown(e), opts);
@@ -39,11 +45,20 @@ export class PageInput {
     window.addEventListener('blur', () => this.releaseAll());
   }
 
-  // Canvas pixels (y down) of a pointer event.
+  // CSS pixels of the play area (y down) of a pointer event.
   pixels(e) {
     const r = this.canvas.getBoundingClientRect();
-    const l = this.layout();
-    return { x: (e.clientX - r.left) * l.scale, y: (e.clientY - r.top) * l.scale };
+    return { x: e.clientX - r.left, y: e.clientY - r.top };
+  }
+
+  gamepadPressed() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return [...pads].some((p) => p && p.connected && (p.buttons.some((b) => b && b.pressed) ||
+                                                      p.axes.some((a) => Math.abs(a) > GAMEPAD_DEAD_ZONE)));
+  }
+
+  activity() {
+    if (this.onActivity) this.onActivity();
   }
 
   // Browsers count some of these as the gesture that allows sound (on phones, the lift of the
@@ -55,13 +70,19 @@ export class PageInput {
   pointerDown(e) {
     e.preventDefault();
     this.gesture();
+    this.activity();
     if (e.pointerType === 'mouse' && e.button !== 0) return;
+    if (this.interceptTap && this.interceptTap()) {
+      this.ignored.add(e.pointerId);
+      return;
+    }
     try { this.canvas.setPointerCapture(e.pointerId); } catch { /* synthetic pointers */ }
     const p = this.pixels(e);
     this.fingers.set(e.pointerId, { id: e.pointerId, x: p.x, y: p.y, lastX: p.x, lastY: p.y, state: 'began', fresh: true });
   }
 
   pointerMove(e) {
+    if (this.ignored.has(e.pointerId)) return;
     const p = this.pixels(e);
     if (e.pointerType === 'mouse') this.hover = p;
     const f = this.fingers.get(e.pointerId);
@@ -73,6 +94,8 @@ export class PageInput {
 
   pointerUp(e, how) {
     if (how === 'ended') this.gesture();
+    this.activity();
+    if (this.ignored.delete(e.pointerId)) return;
     const f = this.fingers.get(e.pointerId);
     if (!f || f.state === 'ended' || f.state === 'canceled') return;
     if (e.cancelable) e.preventDefault();
@@ -89,6 +112,7 @@ export class PageInput {
     const name = NAMED_KEYS[e.code] || (e.key && e.key.length === 1 ? e.key.toLowerCase() : null);
     if (AXIS_KEYS[e.code] || NAMED_KEYS[e.code]) e.preventDefault();
     if (isDown) this.gesture();
+    this.activity();
     if (isDown) this.codes.add(e.code); else this.codes.delete(e.code);
     if (!name) return;
     const n = this.held.get(name) || 0;
@@ -127,6 +151,7 @@ export class PageInput {
   // The input of the next frame; advances finger phases and clears the one-frame key edges.
   collect() {
     const l = this.layout();
+    const k = l.reference;
     let h = 0, v = 0;
     for (const code of this.codes) {
       const a = AXIS_KEYS[code];
@@ -149,7 +174,7 @@ export class PageInput {
       let phase = f.state;
       if (f.fresh) phase = 'began';
       else if (!lifted) phase = f.x !== f.lastX || f.y !== f.lastY ? 'moved' : 'stationary';
-      touches.push({ id: f.id, x: f.x, y: l.height - f.y, dx: f.x - f.lastX, dy: -(f.y - f.lastY), phase });
+      touches.push({ id: f.id, x: f.x, y: l.cssHeight - f.y, dx: (f.x - f.lastX) * k, dy: -(f.y - f.lastY) * k, phase });
       f.lastX = f.x;
       f.lastY = f.y;
       if (lifted && !f.fresh) this.fingers.delete(f.id);
@@ -161,7 +186,7 @@ export class PageInput {
     let pointer;
     if (first) {
       const isDown = first.phase !== 'ended' && first.phase !== 'canceled';
-      pointer = { x: first.x - l.guiX, y: l.height - first.y - l.guiY, down: isDown,
+      pointer = { x: first.x - l.guiX, y: l.cssHeight - first.y - l.guiY, down: isDown,
                   pressed: first.phase === 'began', released: !isDown };
     } else if (this.hover) {
       pointer = { x: this.hover.x - l.guiX, y: this.hover.y - l.guiY, down: false, pressed: false, released: false };
@@ -171,6 +196,9 @@ export class PageInput {
     const held = [...this.held.keys()];
     if (this.padStart && !held.includes('h')) held.push('h');
     const fire = this.held.has('space') || pad.fire ? 1 : 0;
+    const busy = touches.length > 0 || held.length > 0 || down.length > 0 || up.length > 0 || this.codes.size > 0 ||
+                 h !== 0 || v !== 0 || fire !== 0;
+    this.quietFrames = busy ? 0 : this.quietFrames + 1;
     this.down = [];
     this.up = [];
     this.injected = [];

@@ -1,62 +1,90 @@
-// The page: loads the scenes and the core, sizes the canvases to the window (device pixels, safe
-// area for the GUI), runs one core frame per animation frame and wires input, sound, settings,
-// the store link, the house ad and the phone's full screen, orientation and visibility.
+// The page: downloads the module and the scenes with a progress bar, lays the game out in one
+// 16:9 play area (letterboxed, the same on every screen and orientation), runs one core frame per
+// animation frame (none while paused and idle), and wires input, sound, settings, the store link,
+// the house ad, the phone's buttons (pause, mute, full screen), wake lock, vibration, the
+// generator worker and the service worker.
 import { Core } from './core.js';
 import { MemFS } from './wasi.js';
 import { Renderer } from './render.js';
 import { PageInput } from './input.js';
 import { PageAudio } from './audio.js';
-import { readSettings, writeSettings } from './storage.js';
+import { readSettings, writeSettings, onStorageTrouble } from './storage.js';
 import { showHouseAd } from './ads.js';
+import { buildInfo, startDownloads, fetchStartScenes, installScenes, LoadError } from './load.js';
+import { ArtCache } from './art.js';
 
 const MAX_FRAME_SECONDS = 0.1;  // a longer gap (a stall, a background tab) counts as this much
 const FRAME_SLACK_MS = 2;
+// The reference canvas the rules are written for: drag movement reaches them in its pixels.
+const REFERENCE_WIDTH = 960;
+// Device pixels per CSS pixel at most: WebGL 2 draws sharply enough at 2, the Canvas 2D fallback
+// fills every pixel on the CPU, so it stays at 1.
+const MAX_PIXEL_RATIO = { webgl2: 2, canvas2d: 1 };
+// Frames drawn after the game paused before the page stops drawing (the GUI's factors follow one
+// pass late).
+const IDLE_AFTER_FRAMES = 3;
 
 const params = new URLSearchParams(location.search);
 const stage = document.getElementById('stage');
 const worldCanvas = document.getElementById('world');
 const guiCanvas = document.getElementById('gui');
 const status = document.getElementById('status');
+const statusText = document.getElementById('status-text');
+const progressBar = document.getElementById('progress');
+const retryButton = document.getElementById('retry');
 const safeProbe = document.getElementById('safe-area');
+const pauseButton = document.getElementById('pause');
+const muteButton = document.getElementById('mute');
+const resumeHint = document.getElementById('resume-hint');
+const notice = document.getElementById('notice');
 
-function say(text) {
-  status.textContent = text;
+const build = buildInfo();
+// milliseconds since navigation at which each step of the start was done (for the load figures)
+const phases = {};
+
+function say(text, { progress = null, retry = false } = {}) {
+  statusText.textContent = text;
   status.hidden = !text;
+  progressBar.hidden = progress === null;
+  if (progress !== null) progressBar.value = progress;
+  retryButton.hidden = !retry;
 }
 
-// Canvas size in device pixels and the GUI's safe rectangle inside it.
-let layout = { width: 960, height: 540, scale: 1, guiX: 0, guiY: 0, guiW: 960, guiH: 540 };
+// A line for the player that goes away by itself.
+let noticeTimer = null;
+function tell(text) {
+  notice.textContent = text;
+  notice.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { notice.hidden = true; }, 6000);
+}
+
+// The play area in CSS pixels, the canvases' pixel ratio and the GUI's rectangle (the part of the
+// play area inside the phone's safe area), in CSS pixels from the play area's top-left.
+let pixelCap = MAX_PIXEL_RATIO.webgl2;
+let layout = null;
 function measure() {
-  const dpr = window.devicePixelRatio || 1;
   const r = stage.getBoundingClientRect();
-  const width = Math.max(1, Math.round(r.width * dpr));
-  const height = Math.max(1, Math.round(r.height * dpr));
+  const cssW = Math.max(1, r.width), cssH = Math.max(1, r.height);
+  const ratio = Math.min(window.devicePixelRatio || 1, pixelCap);
+  const width = Math.max(1, Math.round(cssW * ratio)), height = Math.max(1, Math.round(cssH * ratio));
   const cs = getComputedStyle(safeProbe);
-  const inset = (side) => (parseFloat(cs.getPropertyValue(`padding-${side}`)) || 0) * dpr;
-  const left = inset('left'), right = inset('right'), top = inset('top'), bottom = inset('bottom');
-  layout = { width, height, scale: width / Math.max(1, r.width), guiX: Math.round(left), guiY: Math.round(top),
-             guiW: Math.max(1, Math.round(width - left - right)), guiH: Math.max(1, Math.round(height - top - bottom)) };
+  const inset = (side) => parseFloat(cs.getPropertyValue(`padding-${side}`)) || 0;
+  const left = Math.max(0, inset('left') - r.left), top = Math.max(0, inset('top') - r.top);
+  const right = Math.max(0, r.right - (window.innerWidth - inset('right')));
+  const bottom = Math.max(0, r.bottom - (window.innerHeight - inset('bottom')));
+  layout = {
+    cssX: r.left, cssY: r.top, cssWidth: cssW, cssHeight: cssH, ratio, width, height,
+    guiX: Math.round(left), guiY: Math.round(top),
+    guiW: Math.max(1, Math.round(cssW - left - right)), guiH: Math.max(1, Math.round(cssH - top - bottom)),
+    // CSS pixels to reference pixels for drag movement
+    reference: REFERENCE_WIDTH / cssW,
+  };
   for (const c of [worldCanvas, guiCanvas]) {
     if (c.width !== width) c.width = width;
     if (c.height !== height) c.height = height;
   }
-}
-
-async function loadScenes(fs) {
-  const manifest = await (await fetch('assets/manifest.json')).json();
-  await Promise.all(manifest.files.map(async (f) => {
-    const res = await fetch(`assets/${f}`);
-    if (!res.ok) throw new Error(`assets/${f}: HTTP ${res.status}`);
-    fs.writeFile(`/assets/${f}`, new Uint8Array(await res.arrayBuffer()));
-  }));
-  // ?scene=N starts at a build number; ?scene=FILE fetches a scene file from the server
-  const scene = params.get('scene') || '0';
-  if (/^\d+$/.test(scene)) return scene;
-  const res = await fetch(scene);
-  if (!res.ok) throw new Error(`${scene}: HTTP ${res.status}`);
-  const path = `/url/${scene.split('/').pop()}`;
-  fs.writeFile(path, new Uint8Array(await res.arrayBuffer()));
-  return path;
+  document.body.classList.toggle('portrait', window.innerHeight > window.innerWidth);
 }
 
 function openStoreLink(url) {
@@ -76,61 +104,225 @@ async function requestFullscreenLandscape() {
   } catch (e) { console.warn(`talvon: landscape lock refused: ${e.message}`); }
 }
 
+// Keeps the screen on while a stage is being played; the browser may refuse (said once).
+class WakeLock {
+  constructor() { this.lock = null; this.pending = false; this.refused = false; }
+  want(on) {
+    if (!navigator.wakeLock || this.refused) return;
+    if (on && !this.lock && !this.pending) {
+      this.pending = true;
+      navigator.wakeLock.request('screen').then((lock) => {
+        this.pending = false;
+        this.lock = lock;
+        lock.addEventListener('release', () => { if (this.lock === lock) this.lock = null; });
+        if (!this.wanted) this.want(false);
+      }).catch((e) => {
+        this.pending = false;
+        this.refused = true;
+        console.warn(`talvon: the screen may dim while playing (wake lock refused: ${e.message})`);
+      });
+    } else if (!on && this.lock) {
+      const lock = this.lock;
+      this.lock = null;
+      lock.release().catch(() => {});
+    }
+    this.wanted = on;
+  }
+  held() { return !!this.lock; }
+}
+
+// What the first frame needs: the module, the scene list and the starting scene; on failure a
+// plain message and Retry. The other scenes come in one bundle right after the first frame.
+async function load() {
+  const fs = new MemFS();
+  const sceneParam = params.get('scene') || '0';
+  const percent = (got, total) => (total > 0 ? Math.min(99, Math.floor((got / total) * 100)) : 0);
+  say('Loading… 0 %', { progress: 0 });
+  const downloads = startDownloads(build.sizes || {}, (got, total) => {
+    const p = percent(got, total);
+    say(`Loading… ${p} %`, { progress: p / 100 });
+  });
+  try {
+    const [module, startFile] = await Promise.all([
+      downloads.open('talvon.wasm').then((res) => Core.compile(res)).then((m) => {
+        phases.compiled = Math.round(performance.now());
+        return m;
+      }).catch((e) => {
+        if (e instanceof LoadError || e.name === 'AbortError' || e instanceof TypeError) throw downloads.explain('talvon.wasm', e);
+        throw new LoadError('This browser cannot run Talvon Fighter (it needs WebAssembly).', `talvon.wasm: ${e.message}`);
+      }),
+      fetchStartScenes(fs, downloads, /^\d+$/.test(sceneParam) ? Number(sceneParam) : null),
+    ]);
+    phases.downloaded = Math.round(performance.now());
+    return { fs, module, startFile };
+  } catch (e) {
+    downloads.abort();
+    throw e;
+  } finally {
+    downloads.done();
+  }
+}
+
+// The rest of the scenes, after the first frame.
+async function loadAllScenes(fs, logLine) {
+  let text = '{}';
+  try {
+    const res = await fetch('assets/scenes.json');
+    if (res.ok) text = await res.text();
+    else logLine(`assets/scenes.json: HTTP ${res.status}; fetching the scene files one by one`);
+  } catch (e) {
+    logLine(`assets/scenes.json could not be loaded (${e.message}); fetching the scene files one by one`);
+  }
+  return installScenes(fs, text, build.scenes, logLine);
+}
+
+// ?scene=N starts at a build number; ?scene=FILE fetches a scene file from the server.
+async function startScene(fs) {
+  const scene = params.get('scene') || '0';
+  if (/^\d+$/.test(scene)) return { scene, path: null };
+  const res = await fetch(scene);
+  if (!res.ok) throw new LoadError(`The scene ${scene} could not be loaded (error ${res.status}).`, `${scene}: HTTP ${res.status}`);
+  const path = `/url/${scene.split('/').pop()}`;
+  fs.writeFile(path, new Uint8Array(await res.arrayBuffer()));
+  return { scene: path, path };
+}
+
 async function boot() {
   const t0 = performance.now();
-  say('Loading…');
-  const fs = new MemFS();
-  const scene = await loadScenes(fs);
   const logLines = [];
   let lastLine = null;
+  const logLine = (line) => {
+    logLines.push(line);
+    if (logLines.length > 200) logLines.shift();
+    // some screens log the same line every frame: show it once until it changes
+    if (line !== lastLine) console.log(`talvon: ${line}`);
+    lastLine = line;
+  };
+  const art = new ArtCache();
+  art.spawn();
+  let loaded;
+  for (;;) {
+    try {
+      loaded = await load();
+      break;
+    } catch (e) {
+      console.error(`talvon: loading failed: ${e.detail || e.message}`);
+      document.body.dataset.loadFailed = e.message;
+      say(e instanceof LoadError ? e.message : 'Talvon Fighter could not be loaded. Try again.', { retry: true });
+      await new Promise((resolve) => retryButton.addEventListener('click', resolve, { once: true }));
+      delete document.body.dataset.loadFailed;
+    }
+  }
+  const { fs, module } = loaded;
+  const { scene, path: fileScene } = await startScene(fs);
+  const startFile = fileScene || loaded.startFile;
+
   let core = null;
   const hooks = {
-    log: (line) => {
-      logLines.push(line);
-      if (logLines.length > 200) logLines.shift();
-      // some screens log the same line every frame: show it once until it changes
-      if (line !== lastLine) console.log(`talvon: ${line}`);
-      lastLine = line;
-    },
+    log: logLine,
     openUrl: (url) => openStoreLink(url),
     saveSettings: (json) => writeSettings(json),
-    showAd: (placement) => showHouseAd(document.body, placement, (r) => core.adResult(r)),
+    showAd: (placement) => showHouseAd(document.body, placement, (r) => { core.adResult(r); wake(); }),
   };
-  core = await Core.load('talvon.wasm', hooks, fs);
+  core = await Core.instantiate(module, hooks, fs);
+  phases.instantiated = Math.round(performance.now());
+  // the generator worker starts at once with what the first scene shows, while the core starts
+  art.start(core, module, fs, startFile, /^\d+$/.test(scene) ? Number(scene) : -1);
   // ?attract=SECONDS: how long the title waits without input before the attract mode plays
   const attractAfter = Number(params.get('attract')) > 0 ? Number(params.get('attract')) : 30;
+  onStorageTrouble(() => tell('This browser is not keeping this page\'s data (private mode?): best scores will not be saved.'));
   const error = core.create({ scene, settings: readSettings(), record: params.get('record') === '1', attractAfter });
+  phases.created = Math.round(performance.now());
   if (error) console.error(`talvon: ${error}`);
 
+  const renderer = new Renderer(worldCanvas, guiCanvas, core, art, { forceCanvas2d: params.get('renderer') === 'canvas2d' });
+  pixelCap = MAX_PIXEL_RATIO[renderer.world.kind];
   measure();
-  const renderer = new Renderer(worldCanvas, guiCanvas, core, { forceCanvas2d: params.get('renderer') === 'canvas2d' });
   const input = new PageInput(guiCanvas, () => layout);
-  const audio = new PageAudio(core);
-  input.onGesture = () => audio.unlock();
+  const audio = new PageAudio(art);
+  audio.setMuted(core.option('mute') !== 0);
+  const wakeLock = new WakeLock();
 
   const stats = { startupMs: 0, loadMs: 0, fps: 0, frames: 0, renderer: renderer.world.kind, drawCalls: 0, quads: 0,
-                  coreMs: 0, drawMs: 0 };
+                  coreMs: 0, drawMs: 0, worstFrameMs: 0, art: art.stats, version: build.version, phases };
   let last = null, fpsFrames = 0, fpsSince = performance.now();
   let report = null;
+  let pagePaused = false;   // the page paused the stage (hidden, or its pause button)
+  let pausedFrames = 0;
+  let idle = false;
+  let lastHits = 0;
+  let lastScene = -1;
+
+  const pauseStage = (byPage) => {
+    if (report && report.paused) return;
+    input.tap('h');
+    pagePaused = byPage;
+    wake();
+  };
+  const resumeStage = () => {
+    if (!report || !report.paused) return;
+    input.tap('h');
+    pagePaused = false;
+    wake();
+  };
+  // While the page holds the pause, the next tap on the game resumes it (and is not a touch).
+  input.interceptTap = () => {
+    if (!(pagePaused && report && report.paused)) return false;
+    resumeStage();
+    return true;
+  };
+
+  const showButtons = () => {
+    const paused = !!(report && report.paused);
+    pauseButton.hidden = !(report && report.canPause);
+    pauseButton.classList.toggle('paused', paused);
+    pauseButton.setAttribute('aria-label', paused ? 'Resume' : 'Pause');
+    resumeHint.hidden = !(paused && pagePaused);
+    const muted = audio.muted;
+    muteButton.classList.toggle('muted', muted);
+    muteButton.setAttribute('aria-label', muted ? 'Sound on' : 'Sound off');
+  };
 
   // milliseconds per frame in the core and in drawing, smoothed
   const smooth = (old, v) => (old ? old * 0.95 + v * 0.05 : v);
-  const step = (dt) => {
+  let t1 = 0, t2 = 0;
+  const advance = (dt) => {
     measure();
-    const t1 = performance.now();
+    t1 = performance.now();
     core.input(input.collect());
     const frame = core.frame(dt, layout.guiW, layout.guiH, layout.width, layout.height);
     report = core.report();
-    const t2 = performance.now();
-    stats.drawCalls = renderer.draw(frame, report, layout);
+    t2 = performance.now();
+    if (report.scene !== lastScene) {
+      lastScene = report.scene;
+      art.wantScene(fs, report.file, report.scene);
+    }
+    return frame;
+  };
+  const present = (frame) => {
+    const t = performance.now();
+    // the first frame's pictures are part of starting, later ones a stall of play
+    stats.drawCalls = renderer.draw(frame, report, layout, stats.frames > 0);
     stats.quads = frame.count;
-    audio.apply(report.audio);
+    audio.apply(report.audio, stats.frames > 0);
     const t3 = performance.now();
     stats.coreMs = smooth(stats.coreMs, t2 - t1);
-    stats.drawMs = smooth(stats.drawMs, t3 - t2);
+    stats.drawMs = smooth(stats.drawMs, t3 - t);
+    if (stats.frames > 0) stats.worstFrameMs = Math.max(stats.worstFrameMs, t3 - t1);
     stats.frames++;
+    if (!report.paused) pagePaused = false;
+    pausedFrames = report.paused ? pausedFrames + 1 : 0;
+    if (report.hits > lastHits && core.option('vibration') !== 0 && navigator.vibrate) navigator.vibrate(60);
+    lastHits = report.hits;
+    wakeLock.want(!document.hidden && !report.paused && report.canPause);
+    showButtons();
   };
+  const step = (dt) => present(advance(dt));
 
+  // Nothing to draw while a paused stage sits untouched: the page stops asking for frames until
+  // the player does something.
+  const restful = () => report && report.paused && pausedFrames >= IDLE_AFTER_FRAMES && input.quietFrames >= IDLE_AFTER_FRAMES &&
+                        !document.getElementById('house-ad');
   const loop = (ts) => {
     // the game's frame-rate cap: skip display frames that come sooner (with some slack for the
     // display's own jitter)
@@ -139,22 +331,19 @@ async function boot() {
       requestAnimationFrame(loop);
       return;
     }
+    // the rest of the scenes arrive just after the first frame: the game waits for them
+    if (!scenesReady) {
+      last = null;
+      requestAnimationFrame(loop);
+      return;
+    }
     const dt = last === null ? 1 / 60 : Math.min(MAX_FRAME_SECONDS, Math.max(0, (ts - last) / 1000));
     last = ts;
     try {
       step(dt);
     } catch (e) {
-      // the core stopped (a trap): say so instead of freezing on the last picture
-      console.error(e);
-      say(`Talvon Fighter stopped: ${e.message}`);
-      document.body.dataset.failed = e.message;
+      stopped(e);
       return;
-    }
-    if (stats.frames === 1) {
-      stats.startupMs = Math.round(performance.now());  // since the page's navigation began
-      stats.loadMs = Math.round(performance.now() - t0);
-      say('');
-      document.body.dataset.ready = '1';
     }
     fpsFrames++;
     const now = performance.now();
@@ -163,8 +352,27 @@ async function boot() {
       fpsFrames = 0;
       fpsSince = now;
     }
+    if (restful()) {
+      idle = true;
+      last = null;
+      return;
+    }
     requestAnimationFrame(loop);
   };
+  function stopped(e) {
+    // the core stopped (a trap): say so instead of freezing on the last picture
+    console.error(e);
+    say('Talvon Fighter stopped because of an internal error. Reload the page to play again.');
+    document.body.dataset.failed = e.message;
+  }
+  function wake() {
+    if (!idle) return;
+    idle = false;
+    requestAnimationFrame(loop);
+  }
+  input.onActivity = wake;
+  // a game controller's buttons are only seen by polling: a slow look while idle
+  setInterval(() => { if (idle && input.gamepadPressed()) wake(); }, 250);
 
   // Phone behaviour: no scrolling or zooming of the page while playing; pause when hidden.
   for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick'])
@@ -173,46 +381,99 @@ async function boot() {
     if (document.hidden) {
       // pause as the "h" key does, unless already paused, and run that frame now: no animation
       // frames come while hidden
-      if (core.timeScale() !== 0) {
-        input.tap('h');
+      if (report && !report.paused && report.canPause) {
+        pauseStage(true);
         step(0);
       }
+      wakeLock.want(false);
       core.flushSettings();
       audio.suspend(true);
     } else {
       audio.suspend(false);
       last = null;
+      wake();
     }
   });
   window.addEventListener('pagehide', () => core.flushSettings());
-  window.addEventListener('resize', measure);
-  document.getElementById('fullscreen').addEventListener('click', (e) => {
+  window.addEventListener('resize', () => { measure(); wake(); });
+  const button = (el, fn) => el.addEventListener('click', (e) => {
     e.stopPropagation();
     audio.unlock();
-    requestFullscreenLandscape();
+    fn();
   });
+  button(document.getElementById('fullscreen'), requestFullscreenLandscape);
+  button(pauseButton, () => (report && report.paused ? resumeStage() : pauseStage(true)));
+  button(muteButton, () => {
+    audio.setMuted(!audio.muted);
+    core.setOption('mute', audio.muted ? 1 : 0);
+    showButtons();
+    wake();
+  });
+  input.onGesture = () => audio.unlock();
 
   // For tests and the curious: the core's state as the simulator dumps it, and the rest.
   window.talvonDump = () => JSON.parse(core.dump());
   window.talvon = {
     stats,
-    layout: () => ({ ...layout, cssWidth: stage.getBoundingClientRect().width, cssHeight: stage.getBoundingClientRect().height }),
+    layout: () => ({ ...layout }),
     gui: () => (report ? report.gui : []),
     attract: () => !!(report && report.attract),
+    paused: () => !!(report && report.paused),
+    idle: () => idle,
+    pagePaused: () => pagePaused,
+    wakeLock: () => wakeLock.held(),
     hash: () => core.hash(),
     timeScale: () => core.timeScale(),
     recording: () => core.recording(),
     replay: (text) => core.replay(text),
     log: () => logLines.slice(),
     audio: () => audio.status(),
+    option: (key) => core.option(key),
     flushSettings: () => core.flushSettings(),
+    scenes: null,
+    sceneError: () => (report ? report.error : ''),
     startError: error,
   };
+  // The first frame: the core runs it while the worker draws the pictures it shows (waited for,
+  // at most a few seconds, then made here); then the rest of the scenes, the icons and the
+  // service worker.
+  let scenesReady = false;
+  try {
+    const frame = advance(1 / 60);
+    phases.coreFrame = Math.round(performance.now());
+    // (behind an opening fade they may come later: see Renderer.loadTextures)
+    if (!renderer.covered(report, layout)) {
+      const names = [];
+      for (let i = renderer.loaded; i < report.textures; i++) names.push(core.textureName(i));
+      await art.ready(names, 3000);
+    }
+    present(frame);
+  } catch (e) {
+    stopped(e);
+    return;
+  }
+  stats.startupMs = Math.round(performance.now());  // since the page's navigation began
+  phases.firstFrame = stats.startupMs;
+  stats.loadMs = Math.round(performance.now() - t0);
+  say('');
+  document.body.dataset.ready = '1';
+  last = null;
   requestAnimationFrame(loop);
+  window.talvon.scenes = await loadAllScenes(fs, logLine);
+  scenesReady = true;
+  document.getElementById('icon').href = 'icons/icon-192.png';
+  registerServiceWorker();
+}
+
+// A second visit plays offline: the service worker keeps this build (registered once the game
+// runs, so its downloads never compete with the first load).
+function registerServiceWorker() {
+  if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`talvon: no offline play (${e.message})`));
 }
 
 boot().catch((e) => {
   console.error(e);
-  say(`Talvon Fighter could not start: ${e.message}`);
+  say(e instanceof LoadError ? e.message : 'Talvon Fighter could not start. Reload the page to try again.');
   document.body.dataset.failed = e.message;
 });

@@ -196,8 +196,9 @@ function wrap(ctx, text, width) {
 const css = (c) => `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
 
 export class Renderer {
-  constructor(worldCanvas, guiCanvas, core, { forceCanvas2d = false } = {}) {
+  constructor(worldCanvas, guiCanvas, core, art, { forceCanvas2d = false } = {}) {
     this.core = core;
+    this.art = art;
     this.worldCanvas = worldCanvas;
     this.guiCanvas = guiCanvas;
     this.gui = guiCanvas.getContext('2d');
@@ -207,25 +208,51 @@ export class Renderer {
     }
     if (!this.world) this.world = new Canvas2dWorld(worldCanvas);
     this.images = [];  // picture of each texture number, for the GUI
-    this.loaded = 0;
+    this.loaded = 0;   // texture numbers seen
+    this.pending = new Set();  // seen but left to the worker while the screen is covered
   }
 
-  // Makes the pictures of texture numbers the core named for the first time.
-  loadTextures(total) {
-    for (let i = this.loaded; i < total; i++) {
-      const img = this.core.image(i);
-      this.world.addTexture(i, img);
-      const c = document.createElement('canvas');
-      c.width = Math.max(1, img.width);
-      c.height = Math.max(1, img.height);
-      if (img.width && img.height) c.getContext('2d').putImageData(new ImageData(img.rgba, img.width, img.height), 0, 0);
-      this.images[i] = img.width && img.height ? c : null;
+  // The GUI pictures that cover the whole screen at least half opaque (a scene's fade).
+  covers(report, layout) {
+    return report.gui.filter((e) => e.k === 'texture' && e.c[3] >= 0.5 && e.x <= 0 && e.y <= 0 &&
+                                    e.x + e.w >= layout.guiW && e.y + e.h >= layout.guiH).map((e) => e.tex);
+  }
+  covered(report, layout) { return this.covers(report, layout).length > 0; }
+
+  // Takes the pictures of texture numbers the core named for the first time: at once (made here
+  // if the worker has not made them yet), or, while a cover hides what lies behind it, as the
+  // worker delivers them (so a scene can start under its fade without waiting for its art).
+  loadTextures(report, layout, counts) {
+    for (let i = this.loaded; i < report.textures; i++) this.pending.add(i);
+    this.loaded = Math.max(this.loaded, report.textures);
+    if (!this.pending.size) return;
+    const covers = this.covers(report, layout);
+    for (const i of covers) if (this.pending.has(i)) this.addPicture(i, counts);
+    const behind = covers.some((i) => this.images[i]);
+    for (const i of [...this.pending]) {
+      const id = this.core.textureName(i);
+      if (behind && !this.art.has(id)) {
+        this.art.want([['sprite', id]]);
+        continue;
+      }
+      this.addPicture(i, counts);
     }
-    this.loaded = Math.max(this.loaded, total);
   }
 
-  draw(frame, report, layout) {
-    this.loadTextures(report.textures);
+  addPicture(i, counts) {
+    this.pending.delete(i);
+    const img = this.art.takeSprite(this.core.textureName(i), counts);
+    this.world.addTexture(i, img);
+    const c = document.createElement('canvas');
+    c.width = Math.max(1, img.width);
+    c.height = Math.max(1, img.height);
+    if (img.width && img.height) c.getContext('2d').putImageData(new ImageData(img.rgba, img.width, img.height), 0, 0);
+    this.images[i] = img.width && img.height ? c : null;
+  }
+
+  // `counts`: whether making a missing picture now is a stall of play.
+  draw(frame, report, layout, counts = true) {
+    this.loadTextures(report, layout, counts);
     const drawCalls = this.world.draw(frame.quads, frame.count, layout.width, layout.height);
     const ctx = this.gui;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -237,8 +264,9 @@ export class Renderer {
       ctx.fillStyle = css(t.c);
       ctx.fillText(t.t, t.x, t.y);
     }
-    // the GUI lays out inside the safe area
-    ctx.setTransform(1, 0, 0, 1, layout.guiX, layout.guiY);
+    // the GUI lays out in CSS pixels inside the safe area, drawn at the canvas's pixel ratio
+    const k = layout.ratio;
+    ctx.setTransform(k, 0, 0, k, layout.guiX * k, layout.guiY * k);
     for (const e of report.gui) this.guiElement(ctx, e);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     return drawCalls;

@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/web/js.h"
 #include "platform/web/web_settings.h"
+#include "screens/captions/pause.h"
 
 namespace tv::web {
 
@@ -57,7 +58,28 @@ std::string readFile(const char* path) {
     return out;
 }
 
+// The scene's pause behaviour, if it has one (stages do).
+const pause* stagePause(const Game& g) {
+    for (std::uint32_t slot : g.scene().order())
+        if (const Entity* e = g.scene().at(slot))
+            if (const pause* p = e->get<pause>()) return p;
+    return nullptr;
+}
+
+constexpr std::pair<std::string_view, int> kOptions[] = {{"mute", 0}, {"vibration", 1}};
+
 }  // namespace
+
+int WebApp::option(std::string_view key) const {
+    for (const auto& [k, def] : kOptions)
+        if (k == key) return game_->settings.getInt(key, def);
+    return 0;
+}
+
+void WebApp::setOption(std::string_view key, int value) {
+    for (const auto& [k, def] : kOptions)
+        if (k == key) game_->settings.setInt(key, value != 0 ? 1 : 0);
+}
 
 WebApp::WebApp(std::string_view configText) {
     const Json config = Json::parse(configText.begin(), configText.end(), nullptr, false);
@@ -153,20 +175,30 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
         // edges of the pointer belong to one pass
         pointer_.pressed = pointer_.released = false;
         sounds = g.audio.take();
+        // a life lost, or a wingman form that fell back to the plain fighter
+        if (g.bb.config.dead > lastDead_ || (lastWingman_ != 0 && g.bb.config.talvon == 0)) ++hits_;
+        lastDead_ = g.bb.config.dead;
+        lastWingman_ = g.bb.config.talvon;
     }
 
     // the attract mode's game is what is shown; the title stands still behind it and keeps its
     // music
     const Game& shown = attract ? *attract_.game() : g;
+    const pause* pauser = stagePause(g);
     std::string texts;
     buildQuads(shown.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
-    report_ = "{\"gui\":" + guiJson(shown.gui.elements(), textures_) + ",\"texts\":" + texts +
-              ",\"audio\":" + audio_.json(g.scene(), sounds) +
-              ",\"scene\":" + std::to_string(g.scene().buildNumber()) +
-              ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
-              ",\"textures\":" + std::to_string(textures_.size()) + ",\"error\":" +
-              Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) +
-              ",\"attract\":" + (attract ? "true" : "false") + "}";
+    report_ =
+        "{\"gui\":" + guiJson(shown.gui.elements(), textures_) + ",\"texts\":" + texts +
+        ",\"audio\":" + audio_.json(g.scene(), sounds) +
+        ",\"scene\":" + std::to_string(g.scene().buildNumber()) +
+        ",\"timeScale\":" + Json(g.clock.timeScale).dump() +
+        ",\"textures\":" + std::to_string(textures_.size()) +
+        ",\"error\":" + Json(g.sceneError()).dump(-1, ' ', false, Json::error_handler_t::replace) +
+        ",\"attract\":" + (attract ? "true" : "false") +
+        ",\"paused\":" + (!attract && pauser && pauser->pause ? "true" : "false") +
+        ",\"canPause\":" + (!attract && pauser ? "true" : "false") +
+        ",\"file\":" + Json(g.scene().file()).dump(-1, ' ', false, Json::error_handler_t::replace) +
+        ",\"hits\":" + std::to_string(hits_) + "}";
     return static_cast<int>(quads_.size() / kQuadFloats);
 }
 

@@ -37,7 +37,9 @@ public:
 
     const std::vector<float>& quads() const { return quads_; }
     // {"gui": [...], "texts": [...], "audio": [...], "scene": n, "timeScale": x, "error": "...",
-    //  "attract": whether the attract mode's game is what is shown}
+    //  "attract": whether the attract mode's game is what is shown, "paused": a stage's pause is
+    //  on, "canPause": the scene has a pause, "file": the scene's file, "hits": fighters and
+    //  wingmen lost so far (the page vibrates when it grows)}
     const std::string& report() const { return report_; }
 
     // The simulator's dump line of the current state (for tests).
@@ -51,6 +53,9 @@ public:
 
     void adFinished(AdResult r) { ads_.finished(r); }
     void flushSettings() { game_->flushSettings(); }
+    // The page's settings under their own keys: "mute" (default 0), "vibration" (default 1).
+    int option(std::string_view key) const;
+    void setOption(std::string_view key, int value);
     float timeScale() const { return game_->clock.timeScale; }
     int targetFrameRate() const { return game_->clock.targetFrameRate; }
     const std::string& textureName(int i) const { return textures_.name(i); }
@@ -68,6 +73,8 @@ private:
     GuiPointer pointer_;
     AttractMode attract_;
     bool inputSeen_ = false;  // the player did something since the last frame
+    int hits_ = 0;
+    int lastDead_ = 0, lastWingman_ = 0;
 };
 
 }  // namespace tv::web

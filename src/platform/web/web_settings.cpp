@@ -23,6 +23,11 @@ SettingMap LocalStorageSettings::parseItems(std::string_view stored,
         const std::string& key = it.key();
         const std::string text = it->is_string() ? it->get<std::string>() : std::string();
         const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        // the page's own switches (mute, vibration) are kept beside the game's keys
+        if ((key == "mute" || key == "vibration") && value.is_number_integer()) {
+            out.insert_or_assign(key, value.get<std::int64_t>() != 0 ? 1 : 0);
+            continue;
+        }
         nlohmann::json one = nlohmann::json::object();
         if (!value.is_discarded()) one[key] = value;
         // the file backend's checks: numbers only, ints within 32 bits, floats finite
