@@ -595,9 +595,12 @@ async function testStage() {
 
   // the pause button: big enough for a thumb, inside the screen; the page's pause resumes on a tap
   const box = await page.locator('#pause').boundingBox();
-  check('test stage: a pause button of at least 48x48 CSS pixels on screen', box && box.width >= 48 && box.height >= 48 &&
-        box.x >= 0 && box.y >= 0 && box.x + box.width <= LANDSCAPE.width && box.y + box.height <= LANDSCAPE.height,
-        box ? `${box.width}x${box.height} at ${box.x},${box.y}` : 'none');
+  const bar = layout.cssX + layout.cssWidth;
+  const buttons = await Promise.all(['#pause', '#mute', '#fullscreen'].map((b) => page.locator(b).boundingBox()));
+  check('test stage: a pause button of at least 48x48 CSS pixels on screen; the buttons stand in the side bar, off the picture',
+        box && box.width >= 48 && box.height >= 48 && box.x >= 0 && box.y >= 0 && box.x + box.width <= LANDSCAPE.width &&
+        box.y + box.height <= LANDSCAPE.height && buttons.every((b) => b && b.x >= bar),
+        box ? `${box.width}x${box.height} at ${box.x},${box.y}; the picture ends at x ${bar.toFixed(1)}` : 'none');
   const fsBox = await page.locator('#fullscreen').boundingBox();
   check('test stage: the full-screen button is 48x48 CSS pixels', fsBox && fsBox.width >= 48 && fsBox.height >= 48, fsBox ? `${fsBox.width}x${fsBox.height}` : 'none');
   await tap(page, cdp, box.x + box.width / 2, box.y + box.height / 2);

@@ -85,6 +85,8 @@ function measure() {
     if (c.height !== height) c.height = height;
   }
   document.body.classList.toggle('portrait', window.innerHeight > window.innerWidth);
+  const bar = window.innerWidth - r.right - inset('right');
+  document.getElementById('buttons').classList.toggle('in-bar', bar >= 52);
 }
 
 function openStoreLink(url) {

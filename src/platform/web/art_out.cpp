@@ -108,18 +108,38 @@ TV_EXPORT(tv_artIcon) const std::uint8_t* tv_artIcon(int size) {
             // background: the theme colour, a little lighter towards the top
             const float t = fy / n;
             float r = 16 + 20 * (1 - t), g = 24 + 30 * (1 - t), b = 64 + 60 * (1 - t);
+            // the fighter: its pixels averaged over 4 x 4 samples of this one (smooth edges)
             if (fighter.width > 0 && fx >= left && fx < left + box && fy >= left &&
                 fy < left + box) {
-                const int sx = std::min(fighter.width - 1,
-                                        static_cast<int>((fx - left) / box * fighter.width));
-                const int sy = std::min(fighter.height - 1,
-                                        static_cast<int>((fy - left) / box * fighter.height));
-                const std::uint32_t px =
-                    fighter.rgba[static_cast<std::size_t>(sy) * fighter.width + sx];
-                const float a = static_cast<float>(px & 0xff) / 255.0f;
-                r = r * (1 - a) + static_cast<float>(px >> 24) * a;
-                g = g * (1 - a) + static_cast<float>((px >> 16) & 0xff) * a;
-                b = b * (1 - a) + static_cast<float>((px >> 8) & 0xff) * a;
+                float sr = 0, sg = 0, sb = 0, sa = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i) {
+                        const float u =
+                            (static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 4 - left) /
+                            box;
+                        const float v =
+                            (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / 4 - left) /
+                            box;
+                        const int sx =
+                            std::clamp(static_cast<int>(u * static_cast<float>(fighter.width)), 0,
+                                       fighter.width - 1);
+                        const int sy =
+                            std::clamp(static_cast<int>(v * static_cast<float>(fighter.height)), 0,
+                                       fighter.height - 1);
+                        const std::uint32_t px =
+                            fighter.rgba[static_cast<std::size_t>(sy) *
+                                             static_cast<std::size_t>(fighter.width) +
+                                         static_cast<std::size_t>(sx)];
+                        const float a = static_cast<float>(px & 0xff) / 255.0f;
+                        sr += static_cast<float>(px >> 24) * a;
+                        sg += static_cast<float>((px >> 16) & 0xff) * a;
+                        sb += static_cast<float>((px >> 8) & 0xff) * a;
+                        sa += a;
+                    }
+                const float a = sa / 16;
+                r = r * (1 - a) + sr / 16;
+                g = g * (1 - a) + sg / 16;
+                b = b * (1 - a) + sb / 16;
             }
             const auto byte = [](float v) {
                 return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
 #include "platform/web/js.h"
@@ -176,9 +177,10 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
         pointer_.pressed = pointer_.released = false;
         sounds = g.audio.take();
         // a life lost, or a wingman form that fell back to the plain fighter
-        if (g.bb.config.dead > lastDead_ || (lastWingman_ != 0 && g.bb.config.talvon == 0)) ++hits_;
-        lastDead_ = g.bb.config.dead;
-        lastWingman_ = g.bb.config.talvon;
+        const Blackboard& bb = blackboard(g);
+        if (bb.config.dead > lastDead_ || (lastWingman_ != 0 && bb.config.talvon == 0)) ++hits_;
+        lastDead_ = bb.config.dead;
+        lastWingman_ = bb.config.talvon;
     }
 
     // the attract mode's game is what is shown; the title stands still behind it and keeps its
