@@ -28,6 +28,9 @@ public:
     virtual void update() {}
     virtual void onContact(Entity& /*other*/) {}
     virtual void onGui(Gui& /*gui*/) {}
+    // In a GUI pass before its first frame (the frame in which its scene loaded or it was
+    // spawned): what it shows before it starts. Most behaviours show nothing yet.
+    virtual void onGuiBeforeStart(Gui& /*gui*/) {}
     virtual void onMessage(std::string_view /*name*/) {}
 
     virtual std::unique_ptr<Behaviour> clone() const = 0;

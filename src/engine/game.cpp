@@ -201,6 +201,9 @@ Result<void> Game::switchTo(std::unique_ptr<Scene> next) {
     clock.sceneLoaded();
     record({GameEvent::Type::Scene, clock.frame(), scene_->file(), scene_->buildNumber()});
     scene_->awakeAll();
+    // The load ends the frame it happens in, so what its creation steps removed (a fighter that
+    // turned into another form) is gone before the scene's first frame.
+    scene_->sweep();
     return {};
 }
 
@@ -326,12 +329,13 @@ void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressT
             e = s.get(ref);
             if (!e) break;
             Behaviour& b = *e->behaviours[k];
-            if (!b.enabled || !b.started_) continue;
+            if (!b.enabled) continue;
             // each behaviour starts from the default skin, colour and depth
             gui.skin = nullptr;
             gui.color = {1, 1, 1, 1};
             gui.depth = 0;
-            b.onGui(gui);
+            if (b.started_) b.onGui(gui);
+            else b.onGuiBeforeStart(gui);
         }
     }
     endOfFrame();

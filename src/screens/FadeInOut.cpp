@@ -15,7 +15,11 @@ void FadeInOut::start() {
 void FadeInOut::onGui(Gui& gui) {
     alpha += static_cast<float>(fadeDir) * fadeSpeed * dt();
     alpha = std::clamp(alpha, 0.0f, 1.0f);
-    gui.color.a = alpha;
+    drawCover(gui, alpha);
+}
+
+void FadeInOut::drawCover(Gui& gui, float opacity) const {
+    gui.color.a = opacity;
     gui.depth = drawDepth;
     gui.drawTexture(
         Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},

@@ -19,12 +19,15 @@ public:
     }
     void start() override;
     void onGui(Gui& gui) override;
+    // The frame a scene loads in already shows the cover its start opens with.
+    void onGuiBeforeStart(Gui& gui) override { drawCover(gui, 1.0f); }
     void onMessage(std::string_view name) override;
 
     void fadeIn() { fadeDir = -2; }
     void fadeOut() { fadeDir = 2; }
 
 private:
+    void drawCover(Gui& gui, float opacity) const;
     float alpha = 1;  // opacity of the cover: 0 clear, 1 covered
     int fadeDir = -1;
 };

@@ -29,10 +29,10 @@ Rect GuiScale::rect(float x, float y, float w, float h) const {
 }
 
 void GuiScale::end(const Gui& gui) const {
-    // A reference size of 0 in the scene data would divide by zero; keep the old factors.
-    if (!(screenWidth > 0.0f && screenHeight > 0.0f)) return;
-    scaleWidth = static_cast<float>(gui.screenWidth()) / screenWidth;
-    scaleHeight = static_cast<float>(gui.screenHeight()) / screenHeight;
+    // A reference size of 0 in the scene data would divide by zero: that axis keeps its old
+    // factor, the other one follows the screen.
+    if (screenWidth > 0.0f) scaleWidth = static_cast<float>(gui.screenWidth()) / screenWidth;
+    if (screenHeight > 0.0f) scaleHeight = static_cast<float>(gui.screenHeight()) / screenHeight;
 }
 
 }  // namespace tv

@@ -61,6 +61,19 @@ TEST_F(FrameTest, RemovalTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(logFrom("b:")[1], "b:lost");
 }
 
+TEST_F(FrameTest, WhatTheSceneLoadRemovesIsGoneBeforeTheFirstFrame) {
+    g.load(R"({"entities": [
+      {"name": "a", "pos": [0, 0], "collider": {"circle": 1}, "behaviours": {"Probe": {"label": "a", "removeAt": 0}}},
+      {"name": "b", "pos": [0.5, 0], "collider": {"circle": 1}, "behaviours": {"Probe": {"label": "b", "watch": "@a"}}}
+    ]})");
+    // a asked for its removal in its creation step, inside the load: it meets nothing, takes no
+    // step and draws nothing in the scene's first frame
+    EXPECT_EQ(g->scene().liveCount(), 1u);
+    probeLog().clear();
+    g.run(1);
+    EXPECT_THAT(probeLog(), ElementsAre("b:start", "b:update1", "b:lost", "b:gui"));
+}
+
 TEST_F(FrameTest, SpawnRunsCreationNowAndTheFirstStepNextFrame) {
     g.load(
         R"({"templates": [{"name": "shot", "tag": "bullet", "behaviours": {"Probe": {"label": "shot"}},

@@ -27,7 +27,7 @@ class Probe final : public BehaviourOf<Probe> {
 public:
     std::string label;
     EntityRef watch;    // logs whether it still resolves in each update
-    int removeAt = -1;  // frame in which to ask for this entity's removal
+    int removeAt = -1;  // frame in which to ask for this entity's removal (0: in its creation)
     float speedY = 0;   // moves along its own y axis each frame
     static FieldList fields() {
         return {{"label", &Probe::label},
@@ -35,7 +35,10 @@ public:
                 {"removeAt", &Probe::removeAt},
                 {"speedY", &Probe::speedY}};
     }
-    void awake() override { say("awake"); }
+    void awake() override {
+        say("awake");
+        if (removeAt == 0) remove();
+    }
     void start() override { say("start"); }
     void update() override {
         say("update" + std::to_string(game().frameNumber()));

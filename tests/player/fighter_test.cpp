@@ -276,6 +276,27 @@ TEST_P(Talvonsystem, ANewStandardFighterTakesTheRememberedWingmanFormInPlace) {
     EXPECT_EQ(g.all(becomes).size(), 1u);
 }
 
+// The standard fighter that takes the wingman form at the load is gone before the first frame:
+// it publishes no position and runs no hit rule, so a negative hit counter at the load costs no
+// life.
+TEST(Talvonsystem, TheStandardFighterReplacedAtTheLoadRunsNoFrame) {
+    TestGame g(gameRegistry());
+    Blackboard& bb = blackboard(*g);
+    bb.config.talvon = 1;
+    bb.config.hp = -1;
+    bb.config.supermode = false;
+    bb.playerScript.x = 7;
+    bb.playerScript.y = 8;
+    g.load(formScene("playerScript", 5, -3));
+    EXPECT_TRUE(g.all("f").empty()) << "the standard form is still in the scene";
+    g.run(1);
+    EXPECT_EQ(bb.config.dead, 0) << "the replaced standard form lost a life";
+    EXPECT_FALSE(bb.config.playerApp);
+    EXPECT_EQ(spawnsOf(*g, "boom"), 0);
+    EXPECT_EQ(bb.playerScript.x, 7) << "the replaced standard form published its position";
+    EXPECT_EQ(bb.playerScript.y, 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Talvonsystem,
                          ::testing::Values(WingmanRuleCase{0, ""}, WingmanRuleCase{1, "wing1"},
                                            WingmanRuleCase{2, "wing2"}, WingmanRuleCase{3, ""}));

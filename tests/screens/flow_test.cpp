@@ -2,6 +2,8 @@
 // scroll markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/blackboard.h"
 #include "screen_support.h"
 
@@ -51,6 +53,30 @@ TEST(CameraFade, CoverSitsInFrontOverTheWholeScreen) {
     EXPECT_EQ(e.depth, -1000);
     expectRect(e, {0, 0, 1280, 720});
     EXPECT_EQ(e.color.r, 1.0f);
+}
+
+// The bundled splash loads the interstitial, which loads the title: in each frame that ends with
+// a load, the GUI pass already shows the new scene's cover over the whole screen, in front of
+// everything, so its world never shows uncovered.
+TEST(CameraFade, ASceneIsCoveredInTheFrameItLoads) {
+    TestGame g(gameRegistry(), BuildList::bundled());
+    ASSERT_TRUE(g->loadScene(0).ok());
+    int scene = 0, loads = 0;
+    for (int f = 0; f < 60 * 12 && loads < 2; ++f) {
+        step(g);
+        if (g->scene().buildNumber() == scene) continue;
+        scene = g->scene().buildNumber();
+        ++loads;
+        const std::vector<GuiElement>& shown = g->gui.elements();
+        const auto cover = std::find_if(shown.begin(), shown.end(), [](const GuiElement& e) {
+            return e.kind == GuiElement::Kind::Texture && e.rect.x == 0 && e.rect.y == 0 &&
+                   e.rect.w == 960 && e.rect.h == 540 && e.color.a == 1.0f;
+        });
+        ASSERT_NE(cover, shown.end()) << "scene " << scene << " shows uncovered as it loads";
+        for (const GuiElement& e : shown)
+            EXPECT_GE(e.depth, cover->depth) << "scene " << scene << ": " << e.text;
+    }
+    EXPECT_EQ(loads, 2);
 }
 
 TEST(CameraFade, FadeOutMessageCoversAgainAndRepeatsChangeNothing) {

@@ -20,6 +20,27 @@ struct ScaleCase {
 
 class GuiScaleRule : public ::testing::TestWithParam<ScaleCase> {};
 
+// A zero reference size in the scene data stops only its own axis: the other factor, and with
+// the width the font size, still follow the screen.
+TEST(GuiScaleRule, AZeroReferenceSizeStopsOnlyItsOwnAxis) {
+    struct Case {
+        const char* field;
+        int fontSize;
+        Rect rect;  // "Score: " on 1920 x 1080 after two passes
+    };
+    for (const Case& c : {Case{"m_fScreenHeight", 60, {240, 0, 800, 0}},
+                          Case{"m_fScreenWidth", 0, {0, 50, 0, 120}}}) {
+        TestGame g(gameRegistry());
+        g.load(std::string(R"({"entities": [{"name": "s", "behaviours": {"Score": {")") + c.field +
+               R"(": 0}}}]})");
+        step(g, {}, 1920, 1080);
+        step(g, {}, 1920, 1080);
+        const GuiElement e = only(g, "Score: 0");
+        EXPECT_EQ(e.fontSize, c.fontSize) << c.field;
+        expectRect(e, c.rect);
+    }
+}
+
 TEST_P(GuiScaleRule, FontFollowsTheWidthAndRectanglesBothFactors) {
     const ScaleCase& c = GetParam();
     TestGame g(gameRegistry());
@@ -90,16 +111,6 @@ TEST(GuiScaleRule, SceneDataFactorsApplyFromTheFirstPass) {
     expectRect(only(g, "Score: 0"), {240, 50, 800, 120});
     step(g, {}, 960, 540);
     EXPECT_EQ(only(g, "Score: 0").fontSize, 30);
-}
-
-TEST(GuiScaleRule, AZeroReferenceSizeKeepsTheFactorsInsteadOfDividingByZero) {
-    TestGame g(gameRegistry());
-    g.load(R"({"entities": [{"name": "s", "behaviours": {"Score": {"m_fScreenWidth": 0}}}]})");
-    step(g, {}, 1920, 1080);
-    step(g, {}, 1920, 1080);
-    const GuiElement e = only(g, "Score: 0");
-    EXPECT_EQ(e.fontSize, 0);
-    expectRect(e, {0, 0, 0, 0});
 }
 
 TEST(HudScore, ShowsScoreLivesAndBestInThatOrderWithTheLabelStyle) {
