@@ -318,10 +318,22 @@ void ContactFinder::reserveFound(std::size_t more) {
 void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>& out) {
     // `out` is only sized at the end, so last frame's storage is overwritten rather than cleared
     // and filled again.
-    const std::size_t n = volumes.size();
-    if (n < 2) return out.clear();
+    if (volumes.size() < 2) return out.clear();
+    Plan plan{};
+    if (!sizeLevels(volumes, plan)) return out.clear();
+    classify(volumes, plan);
+    if (plan.validCount < 2) return out.clear();
+    planSearches(plan);
+    layOutLevels(volumes, plan);
+    const std::size_t queriers = fileVolumes(volumes, plan);
+    query(volumes, plan, queriers);
+    sortPairs(volumes.size(), queriers, out);
+}
 
-    // Level 0's size limit from the median size of a sample of the volumes.
+// Level 0's size limit from the median size of a sample of the volumes, and every level's from
+// the one below. False when no volume can overlap anything.
+bool ContactFinder::sizeLevels(std::span<const Volume> volumes, Plan& p) {
+    const std::size_t n = volumes.size();
     samples_.clear();
     for (std::size_t stride = std::max<std::size_t>(1, n / kSamples);; stride = 1) {
         for (std::size_t i = 0; i < n; i += stride) {
@@ -331,11 +343,10 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         }
         if (!samples_.empty() || stride == 1) break;
     }
-    if (samples_.empty()) return out.clear();
-    float limits[kLevels];
+    if (samples_.empty()) return false;
     float limit = std::clamp(quantile(samples_, 0.5f) * kFirstLevelPerMedian, kMinCell, kMaxCell);
     for (int k = 0; k < kLevels; ++k) {
-        limits[k] = limit;
+        p.limits[k] = limit;
         Level& level = levels_[k];
         level = Level{};
         level.cell = limit;
@@ -345,27 +356,22 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         level.inverseColumn = 1.0f / level.columnWidth;
         limit = std::min(limit * kLevelRatio, kMaxCell);
     }
+    return true;
+}
 
-    // Filter class and level of every volume, and what each level and class holds. A volume that
-    // can overlap nothing is left out of everything below.
+// Filter class and level of every volume, and what each level and class holds. A volume that
+// can overlap nothing is left out of everything below.
+void ContactFinder::classify(std::span<const Volume> volumes, Plan& p) {
+    const std::size_t n = volumes.size();
     if (tags_.size() < n) tags_.resize(n);
     // One spare class entry that no filter matches (group and mask are never both 0 here), so
     // an empty slot of the table always misses.
-    std::uint32_t classGroup[kMaxClasses + 1] = {}, classMask[kMaxClasses + 1] = {};
     std::uint8_t classSlot[1 << kClassSlotBits];
     std::fill(std::begin(classSlot), std::end(classSlot), static_cast<std::uint8_t>(kMaxClasses));
-    int classCount = 0;
-    bool tooManyClasses = false;
-    std::size_t validCount = 0;
-    std::uint32_t members[kLevels][kMaxClasses] = {};
-    std::uint32_t boxes[kLevels] = {};  // per level, bit c: class c has a box there
-    // Per level and class: the window of the members' centres.
-    float wx0[kLevels][kMaxClasses], wy0[kLevels][kMaxClasses];
-    float wx1[kLevels][kMaxClasses], wy1[kLevels][kMaxClasses];
     for (int k = 0; k < kLevels; ++k)
         for (int c = 0; c < kMaxClasses; ++c) {
-            wx0[k][c] = wy0[k][c] = INFINITY;
-            wx1[k][c] = wy1[k][c] = -INFINITY;
+            p.wx0[k][c] = p.wy0[k][c] = INFINITY;
+            p.wx1[k][c] = p.wy1[k][c] = -INFINITY;
         }
     // Branch-free where the answer varies from one volume to the next: kinds, classes and sizes
     // come mixed in entity order, and a mispredicted branch costs more than the work it skips.
@@ -386,25 +392,26 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
             t.level = kNone;
             continue;
         }
-        ++validCount;
+        ++p.validCount;
         // The class from a small table by hash of the filter; a miss (a new class, or two
         // sharing a slot) goes through the list.
         const std::uint32_t hash =
             (v.group * 0x9E3779B1u ^ v.mask * 0x85EBCA77u) >> (32 - kClassSlotBits);
-        int c = tooManyClasses ? 0 : classSlot[hash];
-        if (!tooManyClasses && (classGroup[c] != v.group || classMask[c] != v.mask)) {
+        int c = p.tooManyClasses ? 0 : classSlot[hash];
+        if (!p.tooManyClasses && (p.classGroup[c] != v.group || p.classMask[c] != v.mask)) {
             c = 0;
-            while (c < classCount && (classGroup[c] != v.group || classMask[c] != v.mask)) ++c;
-            if (c == classCount) {
-                if (classCount == kMaxClasses) {
-                    tooManyClasses = true;
+            while (c < p.classCount && (p.classGroup[c] != v.group || p.classMask[c] != v.mask))
+                ++c;
+            if (c == p.classCount) {
+                if (p.classCount == kMaxClasses) {
+                    p.tooManyClasses = true;
                 } else {
-                    classGroup[c] = v.group;
-                    classMask[c] = v.mask;
-                    ++classCount;
+                    p.classGroup[c] = v.group;
+                    p.classMask[c] = v.mask;
+                    ++p.classCount;
                 }
             }
-            if (tooManyClasses) c = 0;
+            if (p.tooManyClasses) c = 0;
             classSlot[hash] = static_cast<std::uint8_t>(c);
         }
         t.filterClass = static_cast<std::uint8_t>(c);
@@ -412,113 +419,117 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         const float size = 2 * reach;
         // How many limits lie below the size: a binary search without branches.
         int k = 0;
-        k += limits[k + 3] < size ? 4 : 0;
-        k += limits[k + 1] < size ? 2 : 0;
-        k += limits[k] < size ? 1 : 0;
-        k += limits[k] < size ? 1 : 0;
+        k += p.limits[k + 3] < size ? 4 : 0;
+        k += p.limits[k + 1] < size ? 2 : 0;
+        k += p.limits[k] < size ? 1 : 0;
+        k += p.limits[k] < size ? 1 : 0;
         if (k == kLevels) {
             t.level = kHuge;
             continue;
         }
         t.level = static_cast<std::int8_t>(k);
-        wx0[k][c] = std::min(wx0[k][c], v.center.x);
-        wx1[k][c] = std::max(wx1[k][c], v.center.x);
-        wy0[k][c] = std::min(wy0[k][c], v.center.y);
-        wy1[k][c] = std::max(wy1[k][c], v.center.y);
+        p.wx0[k][c] = std::min(p.wx0[k][c], v.center.x);
+        p.wx1[k][c] = std::max(p.wx1[k][c], v.center.x);
+        p.wy0[k][c] = std::min(p.wy0[k][c], v.center.y);
+        p.wy1[k][c] = std::max(p.wy1[k][c], v.center.y);
         levels_[k].reach[c] = std::max(levels_[k].reach[c], reach);
-        ++members[k][c];
-        boxes[k] |= static_cast<std::uint32_t>(!circle) << c;
+        ++p.members[k][c];
+        p.boxes[k] |= static_cast<std::uint32_t>(!circle) << c;
     }
-    if (validCount < 2) return out.clear();
-    if (tooManyClasses) {
+    if (p.tooManyClasses) {
         // Every pair is filtered one by one instead: one class, whose window and reach take in
         // those counted before the classes ran out.
-        classCount = 1;
+        p.classCount = 1;
         for (std::size_t i = 0; i < n; ++i) tags_[i].filterClass = 0;
         for (int k = 0; k < kLevels; ++k) {
             Level& level = levels_[k];
-            if (boxes[k]) boxes[k] = 1;
+            if (p.boxes[k]) p.boxes[k] = 1;
             for (int c = 1; c < kMaxClasses; ++c) {
-                members[k][0] += members[k][c];
-                members[k][c] = 0;
-                wx0[k][0] = std::min(wx0[k][0], wx0[k][c]);
-                wx1[k][0] = std::max(wx1[k][0], wx1[k][c]);
-                wy0[k][0] = std::min(wy0[k][0], wy0[k][c]);
-                wy1[k][0] = std::max(wy1[k][0], wy1[k][c]);
+                p.members[k][0] += p.members[k][c];
+                p.members[k][c] = 0;
+                p.wx0[k][0] = std::min(p.wx0[k][0], p.wx0[k][c]);
+                p.wx1[k][0] = std::max(p.wx1[k][0], p.wx1[k][c]);
+                p.wy0[k][0] = std::min(p.wy0[k][0], p.wy0[k][c]);
+                p.wy1[k][0] = std::max(p.wy1[k][0], p.wy1[k][c]);
                 level.reach[0] = std::max(level.reach[0], level.reach[c]);
                 level.reach[c] = 0;
             }
         }
     }
+}
+
+// Who looks for whom, at which levels, and which classes each level files.
+void ContactFinder::planSearches(Plan& p) {
     // compatible[a] has bit b set when volumes of classes a and b may pair.
-    std::uint32_t compatible[kMaxClasses] = {};
-    for (int a = 0; a < classCount; ++a)
-        for (int b = 0; b < classCount; ++b)
-            if (tooManyClasses ||
-                ((classMask[a] & classGroup[b]) | (classMask[b] & classGroup[a])) != 0)
-                compatible[a] |= 1u << b;
+    for (int a = 0; a < p.classCount; ++a)
+        for (int b = 0; b < p.classCount; ++b)
+            if (p.tooManyClasses ||
+                ((p.classMask[a] & p.classGroup[b]) | (p.classMask[b] & p.classGroup[a])) != 0)
+                p.compatible[a] |= 1u << b;
 
     // Every volume looks for partners at the finer levels and at its own, so each pair is met
     // exactly once: by the larger volume; at one level, by the class with fewer members there,
     // or within a class by the lower index. Only the classes looked for are filed.
-    Search finer[kLevels][kMaxClasses] = {}, own[kLevels][kMaxClasses] = {};
-    std::uint32_t present[kLevels] = {}, above[kLevels] = {}, looking[kLevels] = {};
+    std::uint32_t present[kLevels] = {}, above[kLevels] = {};
     for (int k = 0; k < kLevels; ++k)
-        for (int a = 0; a < classCount; ++a)
-            if (members[k][a]) present[k] |= 1u << a;
+        for (int a = 0; a < p.classCount; ++a)
+            if (p.members[k][a]) present[k] |= 1u << a;
     for (int k = kLevels - 1; k > 0; --k) above[k - 1] = above[k] | present[k];
     for (int k = 0; k < kLevels; ++k) {
         Level& level = levels_[k];
-        for (int a = 0; a < classCount; ++a) {
-            if (above[k] >> a & 1) level.filed |= compatible[a] & present[k];
-            if (!members[k][a]) continue;
+        for (int a = 0; a < p.classCount; ++a) {
+            if (above[k] >> a & 1) level.filed |= p.compatible[a] & present[k];
+            if (!p.members[k][a]) continue;
             std::uint32_t mine = 0;
-            for (int b = 0; b < classCount; ++b)
-                if ((compatible[a] >> b & 1) && members[k][b] &&
-                    (a == b || members[k][a] < members[k][b] ||
-                     (members[k][a] == members[k][b] && a < b)))
+            for (int b = 0; b < p.classCount; ++b)
+                if ((p.compatible[a] >> b & 1) && p.members[k][b] &&
+                    (a == b || p.members[k][a] < p.members[k][b] ||
+                     (p.members[k][a] == p.members[k][b] && a < b)))
                     mine |= 1u << b;
-            own[k][a].partners = mine;
-            own[k][a].laterOnly = mine & (1u << a);
+            p.own[k][a].partners = mine;
+            p.own[k][a].laterOnly = mine & (1u << a);
             level.filed |= mine;
         }
     }
     for (int k = 0; k < kLevels; ++k) {
         const Level& level = levels_[k];
-        for (int a = 0; a < classCount; ++a) {
-            Search& f = finer[k][a];
-            f.partners = compatible[a] & level.filed;
-            Search& o = own[k][a];
+        for (int a = 0; a < p.classCount; ++a) {
+            Search& f = p.finer[k][a];
+            f.partners = p.compatible[a] & level.filed;
+            Search& o = p.own[k][a];
             for (std::uint32_t left = f.partners | o.partners; left; left &= left - 1) {
                 const int b = std::countr_zero(left);
                 if (f.partners >> b & 1) f.reach = std::max(f.reach, level.reach[b]);
                 if (o.partners >> b & 1) o.reach = std::max(o.reach, level.reach[b]);
             }
             // Classes at level k that look for anything, here or below.
-            if (o.partners) looking[k] |= 1u << a;
+            if (o.partners) p.looking[k] |= 1u << a;
             for (int below = 0; below < k; ++below)
-                if (finer[below][a].partners) looking[k] |= 1u << a;
+                if (p.finer[below][a].partners) p.looking[k] |= 1u << a;
         }
     }
+}
 
+// Each level's window of cells and where its part of the grid begins.
+void ContactFinder::layOutLevels(std::span<const Volume> volumes, Plan& p) {
+    const std::size_t n = volumes.size();
     // Each level's window of cells, over the volumes filed there. A sparse level gets wider cells
     // so the bulk of its volumes fits in a few cells per volume; the few far out (outside the 1st
     // to 99th percentile) are filed under its border cells, which costs time but not correctness.
     const auto isFiled = [this](Tag t) {
         return t.level >= 0 && (levels_[t.level].filed >> t.filterClass & 1);
     };
-    std::size_t startTotal = 0, entryTotal = 0;
     for (int k = 0; k < kLevels; ++k) {
         Level& level = levels_[k];
         if (level.filed == 0) continue;
         float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
         for (std::uint32_t left = level.filed; left; left &= left - 1) {
             const int c = std::countr_zero(left);
-            level.filedMembers += members[k][c];
-            lo[0] = std::min(lo[0], wx0[k][c]);
-            hi[0] = std::max(hi[0], wx1[k][c]);
-            lo[1] = std::min(lo[1], wy0[k][c]);
-            hi[1] = std::max(hi[1], wy1[k][c]);
+            level.filedMembers += p.members[k][c];
+            lo[0] = std::min(lo[0], p.wx0[k][c]);
+            hi[0] = std::max(hi[0], p.wx1[k][c]);
+            lo[1] = std::min(lo[1], p.wy0[k][c]);
+            hi[1] = std::max(hi[1], p.wy1[k][c]);
         }
         const auto window = [&level, &lo, &hi] {
             level.x0 = cellOf(lo[0], level.inverseColumn);
@@ -559,42 +570,47 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
             level.inverseColumn = 1.0f / level.columnWidth;
             window();
         }
-        level.round = level.filed & ~boxes[k];
+        level.round = level.filed & ~p.boxes[k];
         level.width = static_cast<std::uint64_t>(std::int64_t{level.x1} - level.x0 + 1);
         level.cells =
             level.width * static_cast<std::uint64_t>(std::int64_t{level.y1} - level.y0 + 1);
-        level.firstStart = startTotal;
-        level.firstEntry = entryTotal;
+        level.firstStart = p.startTotal;
+        level.firstEntry = p.entryTotal;
         std::uint64_t filedClasses = 0;
-        for (int c = 0; c < classCount; ++c)
+        for (int c = 0; c < p.classCount; ++c)
             if (level.filed >> c & 1) level.classBase[c] = filedClasses++ * level.cells;
         // One extra slot for the end.
-        startTotal += static_cast<std::size_t>(filedClasses * level.cells) + 1;
-        entryTotal += level.filedMembers;
+        p.startTotal += static_cast<std::size_t>(filedClasses * level.cells) + 1;
+        p.entryTotal += level.filedMembers;
     }
+}
 
+// Files the volumes under their cells; returns how many volumes look for partners (listed in
+// queriers_).
+std::size_t ContactFinder::fileVolumes(std::span<const Volume> volumes, const Plan& p) {
+    const std::size_t n = volumes.size();
     // Counting sort of the filed volumes of every level by (class, row, column); the volumes that
     // look for partners, in order. After the running sum a bucket's slot is its end; filling
     // every bucket from its end backwards, in descending volume order, leaves the slot at its
     // beginning and every cell's volumes in ascending order.
     // Volumes not filed count into one spare bucket and write one spare entry, rather than
     // branch.
-    const std::size_t spareBucket = startTotal;
+    const std::size_t spareBucket = p.startTotal;
     // A filed volume's bucket is its level's and class's first plus its cell; the rest get the
     // spare bucket, with the cell masked off.
     std::uint64_t bucketBase[kLevels][kMaxClasses], cellMask[kLevels][kMaxClasses];
     std::uint32_t shaped[kLevels];  // classes whose entries need their whole shape
     for (int k = 0; k < kLevels; ++k) {
         const Level& level = levels_[k];
-        shaped[k] = tooManyClasses ? level.filed : level.filed & ~level.round;
+        shaped[k] = p.tooManyClasses ? level.filed : level.filed & ~level.round;
         for (int c = 0; c < kMaxClasses; ++c) {
             const bool filed = level.filed >> c & 1;
             bucketBase[k][c] = filed ? level.firstStart + level.classBase[c] : spareBucket;
             cellMask[k][c] = filed ? ~std::uint64_t{0} : 0;
         }
     }
-    reserveWithRoom(cellStart_, startTotal + 1);
-    cellStart_.assign(startTotal + 1, 0);
+    reserveWithRoom(cellStart_, p.startTotal + 1);
+    cellStart_.assign(p.startTotal + 1, 0);
     if (buckets_.size() < n) buckets_.resize(n);
     if (queriers_.size() < n) queriers_.resize(n);
     std::size_t queriers = 0;
@@ -605,7 +621,7 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
             continue;
         }
         queriers_[queriers] = static_cast<std::uint32_t>(i);
-        queriers += looking[t.level] >> t.filterClass & 1;
+        queriers += p.looking[t.level] >> t.filterClass & 1;
         const Level& level = levels_[t.level];
         const Vec2 c = volumes[i].center;
         // min and max rather than clamp: a level with nothing filed has an empty window.
@@ -629,12 +645,12 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         start[buckets] = static_cast<std::uint32_t>(level.filedMembers);
     }
     // The spare entry, then room for the lanes past it.
-    const std::size_t spareEntry = entryTotal;
-    growTo(grid_, entryTotal + 1 + kLanes);
-    growTo(entries_, entryTotal + 1);
-    growTo(entryX_, entryTotal + 1 + kLanes);
-    growTo(entryY_, entryTotal + 1 + kLanes);
-    growTo(entryR_, entryTotal + 1 + kLanes);
+    const std::size_t spareEntry = p.entryTotal;
+    growTo(grid_, p.entryTotal + 1 + kLanes);
+    growTo(entries_, p.entryTotal + 1);
+    growTo(entryX_, p.entryTotal + 1 + kLanes);
+    growTo(entryY_, p.entryTotal + 1 + kLanes);
+    growTo(entryR_, p.entryTotal + 1 + kLanes);
     for (std::size_t i = n; i-- > 0;) {
         const Tag t = tags_[i];
         if (t.level < 0) continue;
@@ -651,12 +667,17 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
         if (shaped[t.level] >> t.filterClass & 1) entries_[e] = shapeOf<Shape>(v);
     }
 
+    return queriers;
+}
+
+// Every volume that looks for partners does so, at the finer levels and at its own.
+void ContactFinder::query(std::span<const Volume> volumes, const Plan& p, std::size_t queriers) {
     laterCount_ = earlierCount_ = 0;
     for (std::size_t qi = 0; qi < queriers; ++qi) {
         const std::uint32_t i = queriers_[qi];
         const Tag t = tags_[i];
         if (t.level == kHuge) {
-            scanAll(volumes, i, compatible);
+            scanAll(volumes, i, p.compatible);
             continue;
         }
         const Volume& v = volumes[i];
@@ -667,10 +688,11 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
                           v.center.x + e.x + pad, v.center.y + e.y + pad, std::max(e.x, e.y) + pad};
         const bool box = v.kind != Volume::Kind::Circle;
         for (int k = 0; k <= t.level; ++k) {
-            const Search& search = k < t.level ? finer[k][t.filterClass] : own[k][t.filterClass];
+            const Search& search =
+                k < t.level ? p.finer[k][t.filterClass] : p.own[k][t.filterClass];
             if (search.partners == 0) continue;
             const Level& level = levels_[k];
-            if (tooManyClasses)
+            if (p.tooManyClasses)
                 box ? queryLevel<true, true>(volumes, i, query, level, search)
                     : queryLevel<false, true>(volumes, i, query, level, search);
             else
@@ -678,7 +700,6 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
                     : queryLevel<false, false>(volumes, i, query, level, search);
         }
     }
-    sortPairs(n, queriers, out);
 }
 
 void ContactFinder::scanAll(std::span<const Volume> volumes, std::uint32_t i,

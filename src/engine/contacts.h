@@ -83,6 +83,32 @@ private:
         std::uint64_t first, last;
     };
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
+    // What one call works out about the volumes before it files them: the level sizes, the
+    // filter classes, per level and class the members, the window of their centres and whether a
+    // box is among them, then who looks for whom and how large the grid is.
+    struct Plan {
+        float limits[kLevels];
+        std::uint32_t classGroup[kMaxClasses + 1], classMask[kMaxClasses + 1];
+        int classCount;
+        bool tooManyClasses;
+        std::size_t validCount;
+        std::uint32_t members[kLevels][kMaxClasses];
+        std::uint32_t boxes[kLevels];  // per level, bit c: class c has a box there
+        float wx0[kLevels][kMaxClasses], wy0[kLevels][kMaxClasses];
+        float wx1[kLevels][kMaxClasses], wy1[kLevels][kMaxClasses];
+        std::uint32_t compatible[kMaxClasses];  // bit b of [a]: classes a and b may pair
+        Search finer[kLevels][kMaxClasses], own[kLevels][kMaxClasses];
+        std::uint32_t looking[kLevels];  // per level, the classes that look for anything
+        std::size_t startTotal, entryTotal;
+    };
+
+    // The steps of findPairs, in order.
+    bool sizeLevels(std::span<const Volume> volumes, Plan& p);
+    void classify(std::span<const Volume> volumes, Plan& p);
+    void planSearches(Plan& p);
+    void layOutLevels(std::span<const Volume> volumes, Plan& p);
+    std::size_t fileVolumes(std::span<const Volume> volumes, const Plan& p);
+    void query(std::span<const Volume> volumes, const Plan& p, std::size_t queriers);
 
     template <bool kQueryBox, bool kFilter>
     void queryLevel(std::span<const Volume> volumes, std::uint32_t i, const Query& query,
