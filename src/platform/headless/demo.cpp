@@ -78,6 +78,7 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
             return 1;
         }
     }
+    if (!o.record.empty()) rec.finish(g);
     if (o.screenshot) shoot("end");
     sum.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sum.gameSeconds = g.clock.time();

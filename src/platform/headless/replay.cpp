@@ -161,6 +161,7 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
               {"blackboard", bbJson(g.state())}};
     out_ << head.dump() << '\n';
     lastSecond_ = static_cast<int>(g.clock.time());
+    hashedFrame_ = g.frameNumber();
     return out_.good();
 }
 
@@ -187,8 +188,18 @@ void Recorder::after(const Game& g) {
     const int second = static_cast<int>(g.clock.time());
     if (second == lastSecond_) return;
     lastSecond_ = second;
+    hash(g);
+}
+
+void Recorder::finish(const Game& g) {
+    if (hashedFrame_ != g.frameNumber()) hash(g);
+    out_.flush();
+}
+
+void Recorder::hash(const Game& g) {
     Json j{{"hash", std::to_string(stateHash(g))}, {"frame", g.frameNumber()}};
     out_ << j.dump() << '\n';
+    hashedFrame_ = g.frameNumber();
 }
 
 Result<ReplayHead> parseReplayHead(std::string_view line) {

@@ -28,11 +28,15 @@ public:
     void frame(float realDt, const Input& in, const std::string& press);
     // ...and, after it ran, the state hash whenever a new whole second of game time began.
     void after(const Game& g);
+    // Ends the recording with the state hash of its last frame, so every frame is checked.
+    void finish(const Game& g);
     bool good() const { return out_.good(); }
 
 private:
+    void hash(const Game& g);
     std::ofstream out_;
     int lastSecond_ = 0;
+    std::uint64_t hashedFrame_ = 0;
 };
 
 struct ReplayResult {
