@@ -1,5 +1,6 @@
-#pragma once
 // A descender that weaves from side to side in an even triangle wave.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

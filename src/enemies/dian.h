@@ -1,5 +1,6 @@
-#pragma once
 // A descender with hit points from the scene data that explodes when shot down.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // The straight enemy shots: they fly down their own axis, so the shooter's rotation aims them.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

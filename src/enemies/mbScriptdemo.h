@@ -1,6 +1,7 @@
-#pragma once
 // The aimed enemy shots: each fixes a heading toward its target on its first step and flies
 // straight along it. Speeds and last origins are class-level (the blackboard's BbShot entries).
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

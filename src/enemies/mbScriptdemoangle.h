@@ -1,5 +1,6 @@
-#pragma once
 // A slow enemy shot on a fixed heading set per template (angles in whole radians).
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

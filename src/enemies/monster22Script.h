@@ -1,5 +1,6 @@
-#pragma once
 // A plain descender with no lower bound: it keeps falling until its scene ends.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A plain descender that stops and hovers once it reaches the middle of the screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A plain descender that falls straight through the screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

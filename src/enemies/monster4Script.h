@@ -1,5 +1,6 @@
-#pragma once
 // A kamikaze descender: it costs the fighter a hit point whether it rams it or gets past it.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

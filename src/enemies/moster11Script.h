@@ -1,5 +1,6 @@
-#pragma once
 // A descender that enters fast and drops to a steady speed once on screen; it absorbs shots.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A descending gunner with 10 hit points that fires once a second once it is on screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

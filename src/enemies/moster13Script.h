@@ -1,5 +1,6 @@
-#pragma once
 // A slow heavy enemy that switches the straight turrets on while it is in the lower screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,6 +1,7 @@
-#pragma once
 // A gunner that stops and sprays a stream of shots at an aim point that runs round the border
 // of the play area; its death ends its stage.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A gunner that slows to a crawl when it opens fire; it soaks up shots without dying.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A hovering enemy whose hit points are one pool shared by every entity of the class.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

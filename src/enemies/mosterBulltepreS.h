@@ -1,6 +1,7 @@
-#pragma once
 // A weaving missile: a slow swing one way and a fast snap back; it breaks on the fighter or a
 // shield.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A gunner that stops and sweeps a stream of shots back and forth along the bottom edge.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

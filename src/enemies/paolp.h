@@ -1,6 +1,7 @@
-#pragma once
 // Gun emplacements that ride the ground scroll on class-level speeds (the blackboard's paolp and
 // paolp35): paolp fires on its own clock without any switch, paolp35 only travels.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // An enemy that drops into the screen and then flies round in a circle.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

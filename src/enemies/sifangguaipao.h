@@ -1,6 +1,7 @@
-#pragma once
 // A descending gunner that fires at one steady rate once on screen. Its own contacts never cost
 // it hit points: the fighter's shots destroy it through its tag.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A descending target that never hurts the fighter; shot below 0 hit points it only turns red.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

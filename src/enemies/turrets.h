@@ -1,7 +1,8 @@
-#pragma once
 // The switched turrets: guns of bosses and elites that fire copies of their shot template at a
 // fixed rhythm while their class's fire switch (on the blackboard) is on and they are low
 // enough. One class per kind of gun; the shared fire step lives in SwitchedTurret.
+#pragma once
+
 #include "game/behaviour.h"
 #include "game/blackboard.h"
 #include "game/common.h"

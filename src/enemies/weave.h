@@ -1,6 +1,7 @@
-#pragma once
 // The weaving tick shared by Monster21Script and mosterBulltepreS: a sideways speed that ramps
 // up and down between two limits on the fire timer.
+#pragma once
+
 #include "game/common.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A diver that curves away toward -x in the lower screen and leaves on a straight heading.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

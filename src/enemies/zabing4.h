@@ -1,5 +1,6 @@
-#pragma once
 // A diver that brakes in the lower screen, swerves toward +x ever faster and climbs out the top.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

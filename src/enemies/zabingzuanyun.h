@@ -1,5 +1,6 @@
-#pragma once
 // A cloud-borne descender that enters fast and settles to a steady speed once on screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

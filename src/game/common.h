@@ -29,6 +29,7 @@ constexpr float kRemoveBelowY = -20.0f;
 
 // The tags every contact rule of the game is written for (one per entity, set in its template).
 namespace tags {
+
 inline constexpr std::string_view player = "player";    // the fighter
 inline constexpr std::string_view bullet = "bullet";    // the fighter's ordinary shots
 inline constexpr std::string_view bullet2 = "bullet2";  // the fighter's strong shots
@@ -47,6 +48,7 @@ inline constexpr std::string_view shitou = "shitou";
 inline constexpr std::string_view dashixia = "dashixia";
 inline constexpr std::string_view tanup = "tanup";
 inline constexpr std::string_view tanleft = "tanleft";
+
 }  // namespace tags
 
 // Hit points an ordinary and (for most classes) a strong shot of the fighter cost.

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A background strip that scrolls down and jumps back to `start` at `end`, looping endlessly.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class bankScript final : public GameBehaviourOf<bankScript> {
 public:
     int monsterSpeed = 0;  // written by name by bosses, clouds and speed zones
@@ -14,4 +17,5 @@ public:
     }
     void update() override;
 };
+
 }  // namespace tv

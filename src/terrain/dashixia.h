@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // The big falling rock: enters to y = 28, then flies without bouncing; smaller rocks shatter on it.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class dashixia final : public GameBehaviourOf<dashixia> {
 public:
     float monsterSpeed_x = 0;
@@ -15,4 +18,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,8 +1,11 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A closing wall: descends at the walls' shared speed and closes in from its side once the
 // fighter is less than 10 below it; it stops when it meets a "shitou" piece.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class jiashi2 final : public GameBehaviourOf<jiashi2> {
 public:
     bool peng = false;
@@ -18,4 +21,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

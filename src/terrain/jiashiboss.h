@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // The boss stage's closing wall: closes below y = 10, stops on "shitou" and parks below y = -20.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class jiashiboss final : public GameBehaviourOf<jiashiboss> {
 public:
     int monsterSpeed = 10;
@@ -19,4 +22,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A one-shot speed-up zone: at its height it hands `bspeed` to the closing walls and the strip.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class jiasu final : public GameBehaviourOf<jiasu> {
 public:
     int bspeed = 0;
@@ -17,4 +20,5 @@ public:
 private:
     bool warned_ = false;
 };
+
 }  // namespace tv

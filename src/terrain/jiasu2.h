@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A one-shot zone that, at its height, speeds up the sliding gun emplacements.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class jiasu2 final : public GameBehaviourOf<jiasu2> {
 public:
     // declared like jiasu's so scene data can share the shape; none of them is used
@@ -15,4 +18,5 @@ public:
     }
     void update() override;
 };
+
 }  // namespace tv

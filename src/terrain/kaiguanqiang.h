@@ -1,8 +1,11 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A swinging wall: closes in below y = 20 and, on meeting a "shitou" piece, swings back open and
 // slides out past x = +-50.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class kaiguanqiang final : public GameBehaviourOf<kaiguanqiang> {
 public:
     int monsterSpeed = 10;
@@ -20,4 +23,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,5 +1,6 @@
-#pragma once
 // Looks up the behaviour a terrain piece or zone points at through one of its entity fields.
+#pragma once
+
 #include <string>
 #include <string_view>
 

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A drifting scenery piece riding its class's shared speed; it notes the fighter touching it.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class piaoR final : public GameBehaviourOf<piaoR> {
 public:
     EntityRef target;  // the fighter volume that last touched it
@@ -9,4 +12,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // The release marker of the piaoL drifters: the fighter touching it clears `piaoL.PL`.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class plf final : public GameBehaviourOf<plf> {
 public:
     int monsterSpeed = 0;
@@ -9,4 +12,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // The release marker of the piaoR drifters: the fighter touching it clears `piaoR.PL`.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class prf final : public GameBehaviourOf<prf> {
 public:
     int monsterSpeed = 0;
@@ -9,4 +12,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

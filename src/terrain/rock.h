@@ -1,5 +1,6 @@
-#pragma once
 // Flight and bounce rules shared by the falling rocks shixia, shiLR and dashixia.
+#pragma once
+
 #include <string_view>
 
 #include "engine/entity.h"

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A bouncing rock like shixia whose free flight begins at its own height `move`.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class shiLR final : public GameBehaviourOf<shiLR> {
 public:
     float monsterSpeed_x = 0;
@@ -19,4 +22,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,8 +1,11 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A rock that falls in to y = 20, then flies freely, bouncing off walls and shattering on a big
 // falling rock.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class shixia final : public GameBehaviourOf<shixia> {
 public:
     float monsterSpeed_x = 0;
@@ -18,4 +21,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,8 +1,11 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A slow-down zone: while at or below its height it holds the scroll, the emplacements and its
 // cloud at 3, overriding any other writer each frame.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class tiaozhengsudu final : public GameBehaviourOf<tiaozhengsudu> {
 public:
     int monsterSpeed = 0;
@@ -15,4 +18,5 @@ public:
 private:
     bool warned_ = false;
 };
+
 }  // namespace tv

@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // A cloud drifting down; once the fighter has touched it, it lifts away and fades out.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class yunkezuan final : public GameBehaviourOf<yunkezuan> {
 public:
     int monsterSpeed = 0;
@@ -15,4 +18,5 @@ public:
 private:
     void disappear();
 };
+
 }  // namespace tv

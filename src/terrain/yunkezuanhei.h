@@ -1,10 +1,13 @@
+// A black cloud that halts itself and its background mid-screen; touched there, it vanishes and
+// switches the stage music.
 #pragma once
+
 #include <string>
 
 #include "game/behaviour.h"
+
 namespace tv {
-// A black cloud that halts itself and its background mid-screen; touched there, it vanishes and
-// switches the stage music.
+
 class yunkezuanhei final : public GameBehaviourOf<yunkezuanhei> {
 public:
     int monsterSpeed = 0;
@@ -24,4 +27,5 @@ private:
     void disappear();
     bool warned_ = false;
 };
+
 }  // namespace tv

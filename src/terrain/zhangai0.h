@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // An obstacle that waits above its `screen` height and rushes down once it is at or below it.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class zhangai0 final : public GameBehaviourOf<zhangai0> {
 public:
     int monsterSpeed = 35;
@@ -15,4 +18,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

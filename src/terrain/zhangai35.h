@@ -1,7 +1,10 @@
-#pragma once
-#include "game/behaviour.h"
-namespace tv {
 // An obstacle that scrolls in at 10 and speeds up to `monsterSpeed` once at or below `screen`.
+#pragma once
+
+#include "game/behaviour.h"
+
+namespace tv {
+
 class zhangai35 final : public GameBehaviourOf<zhangai35> {
 public:
     int monsterSpeed = 35;
@@ -15,4 +18,5 @@ public:
     void update() override;
     void onContact(Entity& other) override;
 };
+
 }  // namespace tv

@@ -1,5 +1,6 @@
-#pragma once
 // A stage boss that stops the scroll and the background on arrival and trails the fighter sideways.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

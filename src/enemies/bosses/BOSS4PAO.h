@@ -1,5 +1,6 @@
-#pragma once
 // A boss companion that switches the straight turrets on once it is low enough.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A stage boss that stops low on the screen and switches the final turrets on.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

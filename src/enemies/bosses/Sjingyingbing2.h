@@ -1,5 +1,6 @@
-#pragma once
 // An elite that slows high up, switches its turrets on and sways left and right as it sinks.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

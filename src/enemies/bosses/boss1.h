@@ -1,5 +1,6 @@
-#pragma once
 // A stage boss that stops mid-screen and starts its tracking turrets at exactly 60 hit points.
+#pragma once
+
 #include <string>
 
 #include "game/behaviour.h"

@@ -1,6 +1,7 @@
-#pragma once
 // A gunner boss that fires three templates a second and runs sideways at a speed set by
 // `boss1Script.hp`.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A stage boss that stops high up and drifts, bouncing off the walls of its box.
+#pragma once
+
 #include <string>
 
 #include "game/behaviour.h"

@@ -1,5 +1,6 @@
-#pragma once
 // A boss companion that holds the ground scroll and the background still once it is low enough.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

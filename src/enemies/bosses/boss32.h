@@ -1,6 +1,7 @@
-#pragma once
 // A stage boss riding its hub: sets the hub's phase from its hit points and clears the obstacles at
 // death.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

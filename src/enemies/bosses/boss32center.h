@@ -1,5 +1,6 @@
-#pragma once
 // The hub that carries `boss32`: sinks to y = 0 and turns at the rate of `boss32center.num`.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

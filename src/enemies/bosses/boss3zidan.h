@@ -1,5 +1,6 @@
-#pragma once
 // A bouncing boss projectile that keeps 99 % of its speed at each wall or rock.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A gunner boss that stops and fires a shot every frame while its aim point circles the play area.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // The final boss: stops the background and keeps sinking while it turns, so its path curves.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,6 +1,7 @@
-#pragma once
 // The final boss's companion: cycles between y = 20 and y = -40 and starts the last tracking
 // turrets.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // An elite that crawls in the lower screen; killed or passed, three of them end the stage.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

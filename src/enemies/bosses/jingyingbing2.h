@@ -1,5 +1,6 @@
-#pragma once
 // An elite that stops in the lower screen and trails the fighter sideways; strong shots cost it 3.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

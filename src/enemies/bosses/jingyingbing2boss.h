@@ -1,5 +1,6 @@
-#pragma once
 // An elite boss that stops the scroll and the background and trails the fighter sideways.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // An elite that slows to 4 in the lower screen and switches its burst turrets on.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

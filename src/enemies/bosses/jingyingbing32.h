@@ -1,5 +1,6 @@
-#pragma once
 // An elite that enters at a fixed pace, then sinks at its own speed; a bounce wall blows it up.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // An elite boss that stops the scroll and the background and sinks until it parks below y = -5.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
-#pragma once
 // A transition that fades one entity out and one in, then switches the music, as it travels down.
+#pragma once
+
 #include <string>
 
 #include "game/behaviour.h"

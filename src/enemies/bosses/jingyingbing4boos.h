@@ -1,5 +1,6 @@
-#pragma once
 // An elite boss that stops the background, switches its turrets on and sways left and right.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,6 +1,7 @@
-#pragma once
 // A transition that fades one entity out and one in and speeds up the emplacements as it travels
 // down.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

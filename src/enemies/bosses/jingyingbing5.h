@@ -1,5 +1,6 @@
-#pragma once
 // An elite that enters at a fixed pace and switches two turret groups on 0.2 s apart.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

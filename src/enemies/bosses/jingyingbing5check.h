@@ -1,5 +1,6 @@
-#pragma once
 // A transition that fades one entity out and one in as it travels down the screen.
+#pragma once
+
 #include "game/behaviour.h"
 
 namespace tv {

@@ -1,0 +1,21 @@
+# The "header_layout" test: every header under src/ opens with a comment saying what it is for,
+# then #pragma once (docs/contributing.md). Run as cmake -DSOURCE=<source dir> -P <this file>.
+
+file(GLOB_RECURSE headers ${SOURCE}/src/*.h)
+set(faults "")
+foreach(header ${headers})
+  file(READ ${header} text LIMIT 4096)
+  set(ok OFF)
+  if(text MATCHES "^(//[^\n]*\n)+#pragma once\n")
+    set(ok ON)
+  endif()
+  if(NOT ok)
+    file(RELATIVE_PATH name ${SOURCE} ${header})
+    string(APPEND faults "\n  ${name}")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "headers that do not open with a comment and then #pragma once:${faults}")
+endif()
+list(LENGTH headers count)
+message(STATUS "${count} headers open with their comment and #pragma once")
