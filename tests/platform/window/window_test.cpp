@@ -210,6 +210,17 @@ public:
         const std::vector<Json> lines = readDump(dumpFile);
         return lines.empty() ? 0 : lines.back()["frame"].get<std::uint64_t>();
     }
+    // Waits until the game has run its first `frame` steps since it started. Absolute, because a
+    // title left idle hands over to the attract mode, whose steps the dump does not count.
+    bool waitForFrame(std::uint64_t frame, std::chrono::seconds limit = 20s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (this->frame() >= frame) return true;
+            if (!process.running()) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
     // Waits until the game has run `frames` more steps (the dump shows its progress).
     bool waitFrames(std::uint64_t frames, std::chrono::seconds limit = 20s) {
         const std::uint64_t from = frame();
@@ -339,7 +350,7 @@ protected:
             run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
         ASSERT_EQ(st, 0) << "the game window did not appear";
         win = wid.substr(0, wid.find('\n'));
-        ASSERT_TRUE(g.waitFrames(6)) << "the game does not run";
+        ASSERT_TRUE(g.waitForFrame(6)) << "the game does not run";
         g.xdo("windowfocus --sync " + win);
     }
 
