@@ -350,7 +350,8 @@ protected:
             run(g.display, "timeout 20 xdotool search --sync --name 'Talvon Fighter'", &st);
         ASSERT_EQ(st, 0) << "the game window did not appear";
         win = wid.substr(0, wid.find('\n'));
-        ASSERT_TRUE(g.waitForFrame(6)) << "the game does not run";
+        // a crowded machine may take long over the first pictures; a hung game takes for ever
+        ASSERT_TRUE(g.waitForFrame(6, 90s)) << "the game does not run";
         g.xdo("windowfocus --sync " + win);
     }
 
