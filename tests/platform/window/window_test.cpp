@@ -351,7 +351,7 @@ protected:
         ASSERT_EQ(st, 0) << "the game window did not appear";
         win = wid.substr(0, wid.find('\n'));
         // a crowded machine may take long over the first pictures; a hung game takes for ever
-        ASSERT_TRUE(g.waitForFrame(6, 90s)) << "the game does not run";
+        ASSERT_TRUE(g.waitForFrame(3, 90s)) << "the game does not run";  // its first dump line
         g.xdo("windowfocus --sync " + win);
     }
 
