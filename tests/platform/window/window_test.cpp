@@ -659,13 +659,14 @@ TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
     ASSERT_NO_FATAL_FAILURE(launch("2", gameEnv(), {"--attract-after", "4"}));
     g.xdo("mousemove --window " + win + " 5 5");  // moved once, then left alone
     // the title runs until the attract mode takes the screen; then the title's own steps stop
+    // (still for a second and a half: a crowded machine can hold up the title itself for a while)
     std::uint64_t still = 0;
     for (int i = 0; i < 100 && still == 0; ++i) {
         const std::uint64_t f = g.frame();
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(1500ms);
         if (g.frame() == f) still = f;
     }
-    ASSERT_NE(still, 0u) << "the title kept running: no attract mode after 30 s of waiting";
+    ASSERT_NE(still, 0u) << "the title kept running: no attract mode after 150 s of waiting";
     EXPECT_LT(still, 60u * 12)
         << "the attract mode started far later than 4 s after the last input";
     std::this_thread::sleep_for(1500ms);
