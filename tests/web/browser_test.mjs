@@ -413,7 +413,8 @@ async function fingerMatrix() {
       if (dpr === 3 && orientation === 'landscape') {
         // the title's texts fit their boxes at the phone's highest density
         const title = await openPage(context, `${base}/?sw=0&scene=2`, 'title DPR 3');
-        await frames(title, 5);
+        // past the scene's fade in (0.6 of the cover a second)
+        await waitFor(title, 'the end of the fade', (s) => s.sceneTime > 2, 20000);
         const fit = await title.evaluate(() => {
           const ctx = document.createElement('canvas').getContext('2d');
           return window.talvon.gui().filter((e) => e.k === 'button' && e.t).map((e) => {
@@ -471,6 +472,9 @@ async function gameFromSplash(haveTitle) {
   const cdp = await context.newCDPSession(page);
   const layout = await page.evaluate(() => window.talvon.layout());
   await waitFor(page, 'the title (scene 2)', (d) => d.scene === 2, 60000);
+  // from here on a slow phone: the processor four times slower (the stage's pictures and sounds
+  // must still never hold up a frame)
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await frames(page, 5);
   const gui = await page.evaluate(() => window.talvon.gui());
   const start = gui.find((e) => e.k === 'button' && e.t === 'Press to Start');
@@ -487,7 +491,7 @@ async function gameFromSplash(haveTitle) {
     note(`game: frames per second in scene ${(await dump(page)).scene}: ${st.fps} (${st.quads} sprites, ${st.drawCalls} draw calls; ${st.coreMs.toFixed(2)} ms a frame in the core, ${st.drawMs.toFixed(2)} ms drawing; worst frame ${st.worstFrameMs.toFixed(1)} ms)`);
     figures.worstStallMs = st.art.worstStallMs;
     figures.inPage = st.art.inPage;
-    check('game: no frame after the first waits more than 16 ms for pictures or sounds', st.art.worstStallMs <= 16,
+    check('game: with the processor slowed 4x, no frame after the first waits more than 16 ms for pictures or sounds', st.art.worstStallMs <= 16,
           `worst ${st.art.worstStallMs.toFixed(1)} ms; ${st.art.made} made by the worker, ${st.art.inPage} in the page`);
   }
   await replayCheck(page, 'game.rec');
