@@ -1,12 +1,19 @@
 #include "effects/acm.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace tv {
 
 void acm::update() {
     // A sheet without cells has nothing to show: leave the texture as the scene set it.
     if (uvAnimationTileX <= 0 || uvAnimationTileY <= 0) return;
-    int index = static_cast<int>(clock() * framesPerSecond);
-    index = index % (uvAnimationTileX * uvAnimationTileY);
+    // In a wider type: the cell count is a product, and a long run at a high rate counts past
+    // what an int holds before the modulo.
+    const auto cells = static_cast<std::int64_t>(uvAnimationTileX) * uvAnimationTileY;
+    const double steps = std::trunc(static_cast<double>(clock() * framesPerSecond));
+    if (!std::isfinite(steps)) return;
+    const auto index = static_cast<int>(std::fmod(steps, static_cast<double>(cells)));
     const Vec2 size{1.0f / static_cast<float>(uvAnimationTileX),
                     1.0f / static_cast<float>(uvAnimationTileY)};
     const int u = index % uvAnimationTileX;

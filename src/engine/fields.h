@@ -63,11 +63,29 @@ constexpr FieldType deduceFieldType() {
     }
 }
 
+// The values a number field accepts, both ends included.
+struct NumberRange {
+    double min;
+    double max;
+    bool holds(double v) const { return v >= min && v <= max; }
+};
+
+// "from -10 to 10", as errors and docs quote a range.
+std::string rangeText(NumberRange r);
+
+// What an int, float or double field accepts unless the registry narrows it: wide enough for any
+// tuned value, narrow enough that sums and products of a few of them stay inside 32 bits and
+// that a float of this size still moves by a frame's step.
+constexpr NumberRange kDefaultIntRange{-1000000, 1000000};
+constexpr NumberRange kDefaultFloatRange{-1e6, 1e6};
+
 // One public field of a behaviour class.
 struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void*(Behaviour&)> access;
+    // Int, Float and Double fields only: what a scene file may give (Registry::limit narrows it).
+    NumberRange range = type == FieldType::Int ? kDefaultIntRange : kDefaultFloatRange;
 
     // {"speed", &playerScript::speed} or {"shoot", &gun::shoot, FieldType::Sound}
     template <class C, class M>

@@ -74,7 +74,8 @@ Game::Game(const Registry& registry, BuildList builds, Services services,
       storage_(std::move(storage)),
       options_(options) {
     if (storage_) {
-        settings.replaceAll(storage_->load([this](std::string_view w) { log(w); }));
+        const auto warn = [this](std::string_view w) { log(w); };
+        settings.replaceAll(storage_->load(warn), warn);
     }
     scene_ = std::make_unique<Scene>(*this, -1, "");
 }

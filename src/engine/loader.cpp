@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/behaviour.h"
+#include "engine/files.h"
 #include "engine/game.h"
 #include "engine/gui.h"
 #include "engine/registry.h"
@@ -20,6 +21,14 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kMaxDepth = 32;
+
+// What the entity keys accept (behaviour fields have their own ranges, in the registry).
+// (drawing clamps colours to [0, 1]; wider values give fades their headroom)
+constexpr NumberRange kColourRange{-1000, 1000};
+constexpr NumberRange kVolumeRange{0, 1};
+constexpr NumberRange kSizeRange{0, 1e4};
+constexpr NumberRange kFontSizeRange{1, 400};
+constexpr NumberRange kLayerRange{-10000, 10000};
 
 // A first pass over the text without building anything: it captures the parser's own message
 // (with line and column) without exceptions, and stops at too deep a nesting, since copying,
@@ -42,7 +51,13 @@ struct CheckSax : nlohmann::json_sax<Json> {
     bool end_array() override { return --depth, true; }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& ex) override {
+        // without the parser's "last read: '...'": the bytes of a file that is not a scene (a
+        // link to some other file) are never repeated in an error
         message = ex.what();
+        if (const std::size_t at = message.find("; last read: "); at != std::string::npos) {
+            const std::size_t next = message.find("; ", at + 2);
+            message.erase(at, next == std::string::npos ? std::string::npos : next - at);
+        }
         return false;
     }
     bool enter() {
@@ -132,13 +147,20 @@ private:
                 const std::string path = dir + "/" + name;
                 for (const std::string& open : including_)
                     if (open == path) return failIn(where, "\"" + name + "\" includes itself");
-                std::string text;
-                if (!readAll(path, text))
-                    return failIn(where, text.size() > kMaxSceneBytes
-                                             ? "\"" + name + "\" is more than the " +
-                                                   std::to_string(kMaxSceneBytes) +
-                                                   " bytes a scene may have"
-                                             : "cannot open \"" + name + "\"");
+                if (++includes_ > kMaxSceneIncludes)
+                    return failIn(where, "the scene reads more than " +
+                                             std::to_string(kMaxSceneIncludes) + " included files");
+                // the scenes folder is what the includes may read: no link may lead out of it
+                if (const std::string link = symlinkOnPath(dir, name); !link.empty())
+                    return failIn(where,
+                                  link + "; includes must be files inside the scenes folder");
+                Result<std::string> read = readRegularFile(path, kMaxSceneBytes, Links::Refuse);
+                if (!read)
+                    return failIn(
+                        where,
+                        "\"" + name + "\" " + read.error() +
+                            (read.error().rfind("is more", 0) == 0 ? " a scene may have" : ""));
+                const std::string& text = read.value();
                 if (!spend(text.size())) return failIn(where, tooMuch());
                 Result<Json> sub = parseSceneText(text, path);
                 if (!sub) return Error{sub.error()};
@@ -244,19 +266,6 @@ private:
         return true;
     }
 
-    static bool readAll(const std::string& path, std::string& out) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        char buf[65536];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            out.append(buf, n);
-            if (out.size() > kMaxSceneBytes) break;
-        }
-        std::fclose(f);
-        return out.size() <= kMaxSceneBytes;
-    }
-
 private:
     Error fail(const std::string& path, const std::string& msg) const {
         return Error{label_ + ": " + (path.empty() ? "" : path + ": ") + msg};
@@ -266,22 +275,39 @@ private:
         return name.empty() ? path : path + " \"" + name + "\"";
     }
 
-    Result<float> number(const Json& v, const std::string& path) {
+    Result<float> number(const Json& v, const std::string& path,
+                         NumberRange range = kDefaultFloatRange) {
         if (!v.is_number()) return fail(path, "expected a number, got " + describe(v));
         const double d = v.get<double>();
         if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
             return fail(path, "number " + describe(v) + " is out of range");
+        if (!range.holds(d))
+            return fail(path,
+                        "number " + describe(v) + " is out of range (" + rangeText(range) + ")");
         return static_cast<float>(d);
     }
 
-    Result<Vec3> vec(const Json& v, const std::string& path, int minN, int maxN, float fill) {
+    // A whole number within `range`.
+    Result<int> whole(const Json& v, const std::string& path, NumberRange range) {
+        if (!v.is_number_integer())
+            return fail(path, "expected a whole number, got " + describe(v));
+        const bool in = v.is_number_unsigned() ? v.get<std::uint64_t>() <= range.max
+                                               : range.holds(double(v.get<std::int64_t>()));
+        if (!in)
+            return fail(path,
+                        "number " + describe(v) + " is out of range (" + rangeText(range) + ")");
+        return static_cast<int>(v.get<std::int64_t>());
+    }
+
+    Result<Vec3> vec(const Json& v, const std::string& path, int minN, int maxN, float fill,
+                     NumberRange range = kDefaultFloatRange) {
         if (!v.is_array() || int(v.size()) < minN || int(v.size()) > maxN)
             return fail(path, "expected an array of " + std::to_string(minN) +
                                   (minN == maxN ? "" : " to " + std::to_string(maxN)) +
                                   " numbers, got " + describe(v));
         float out[3] = {fill, fill, fill};
         for (std::size_t i = 0; i < v.size(); ++i) {
-            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]");
+            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]", range);
             if (!f) return Error{f.error()};
             out[i] = f.value();
         }
@@ -293,7 +319,7 @@ private:
             return fail(path, "expected a colour [r, g, b] or [r, g, b, a], got " + describe(v));
         float c[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < v.size(); ++i) {
-            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]");
+            Result<float> f = number(v[i], path + "[" + std::to_string(i) + "]", kColourRange);
             if (!f) return Error{f.error()};
             c[i] = f.value();
         }
@@ -302,7 +328,16 @@ private:
 
     Result<std::string> string(const Json& v, const std::string& path) {
         if (!v.is_string()) return fail(path, "expected a string, got " + describe(v));
-        return v.get<std::string>();
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() > kMaxSceneText)
+            return fail(path, "text of " + std::to_string(s.size()) + " bytes is longer than the " +
+                                  std::to_string(kMaxSceneText) + " a scene text may have");
+        std::size_t lines = 1;
+        for (char c : s) lines += c == '\n';
+        if (lines > kMaxSceneTextLines)
+            return fail(path, "text of " + std::to_string(lines) + " lines is longer than the " +
+                                  std::to_string(kMaxSceneTextLines) + " a scene text may have");
+        return s;
     }
 
     Result<void> style(const Json& v, const std::string& path, GuiStyle& s) {
@@ -311,8 +346,9 @@ private:
             const std::string p = path + "." + it.key();
             const std::string& k = it.key();
             if (k == "fontSize") {
-                if (!it->is_number_integer()) return fail(p, "expected a whole number");
-                s.fontSize = it->get<int>();
+                Result<int> n = whole(*it, p, kFontSizeRange);
+                if (!n) return Error{n.error()};
+                s.fontSize = n.value();
             } else if (k == "color" || k == "hoverColor") {
                 Result<Color> c = color(*it, p);
                 if (!c) return Error{c.error()};
@@ -358,6 +394,11 @@ private:
         return {};
     }
 
+    Error outOfRange(const std::string& path, const Json& v, const FieldInfo& f) const {
+        return fail(path, "number " + describe(v) + " is out of range (" + f.name + " takes " +
+                              rangeText(f.range) + ")");
+    }
+
     Result<void> field(Behaviour& b, const FieldInfo& f, const Json& v, const std::string& path,
                        EntityRef owner) {
         void* p = f.access(b);
@@ -369,12 +410,15 @@ private:
                                            : (v.get<std::int64_t>() > 2147483647 ||
                                               v.get<std::int64_t>() < -2147483648LL))
                     return fail(path, "number " + describe(v) + " is out of the 32-bit range");
+                if (!f.range.holds(static_cast<double>(v.get<std::int64_t>())))
+                    return outOfRange(path, v, f);
                 *static_cast<int*>(p) = static_cast<int>(v.get<std::int64_t>());
                 return {};
             }
             case FieldType::Float: {
                 Result<float> n = number(v, path);
                 if (!n) return Error{n.error()};
+                if (!f.range.holds(n.value())) return outOfRange(path, v, f);
                 *static_cast<float*>(p) = n.value();
                 return {};
             }
@@ -383,6 +427,7 @@ private:
                 const double d = v.get<double>();
                 if (!std::isfinite(d))
                     return fail(path, "number " + describe(v) + " is out of range");
+                if (!f.range.holds(d)) return outOfRange(path, v, f);
                 *static_cast<double*>(p) = d;
                 return {};
             }
@@ -438,15 +483,13 @@ private:
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string p = path + "." + it.key();
             if (it.key() == "circle") {
-                Result<float> r = number(*it, p);
+                Result<float> r = number(*it, p, kSizeRange);
                 if (!r) return Error{r.error()};
-                if (r.value() < 0) return fail(p, "radius must not be negative");
                 c.kind = Collider::Kind::Circle;
                 c.radius = r.value();
             } else if (it.key() == "box") {
-                Result<Vec3> s = vec(*it, p, 2, 2, 0);
+                Result<Vec3> s = vec(*it, p, 2, 2, 0, kSizeRange);
                 if (!s) return Error{s.error()};
-                if (s.value().x < 0 || s.value().y < 0) return fail(p, "size must not be negative");
                 c.kind = Collider::Kind::Box;
                 c.size = {s.value().x, s.value().y};
             } else if (it.key() == "offset") {
@@ -479,7 +522,7 @@ private:
                 if (!it->is_boolean()) return fail(p, "expected true or false");
                 (it.key() == "loop" ? e.audio.loop : e.audio.playOnAwake) = it->get<bool>();
             } else if (it.key() == "volume") {
-                Result<float> n = number(*it, p);
+                Result<float> n = number(*it, p, kVolumeRange);
                 if (!n) return Error{n.error()};
                 e.audio.volume = n.value();
             } else {
@@ -495,6 +538,9 @@ private:
             return fail(path,
                         "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!v.is_object()) return fail(path, "expected an entity object");
+        if (++built_ > kMaxSceneEntities)
+            return fail(path, "the scene with its includes and repeats has more than " +
+                                  std::to_string(kMaxSceneEntities) + " entities");
         Entity& e = scene_.create(isTemplate);
         const EntityRef ref = e.ref();
         if (parent) scene_.attach(e, *parent);
@@ -548,8 +594,9 @@ private:
                     return fail(p, "expected true or false, got " + describe(val));
                 (k == "active" ? e.active : e.isCamera) = val.get<bool>();
             } else if (k == "layer") {
-                if (!val.is_number_integer()) return fail(p, "expected a whole number");
-                e.layer = val.get<int>();
+                Result<int> n = whole(val, p, kLayerRange);
+                if (!n) return Error{n.error()};
+                e.layer = n.value();
             } else if (k == "collider") {
                 if (Result<void> r = collider(val, p, e.collider); !r) return Error{r.error()};
             } else if (k == "audio") {
@@ -664,6 +711,8 @@ private:
     Scene& scene_;
     std::string label_;
     std::size_t expanded_;
+    std::size_t built_ = 0;
+    int includes_ = 0;
     ClassChecks checks_;
     std::vector<PendingCheck> pending_;
     std::map<std::string, std::pair<EntityRef, std::string>> names_;
@@ -701,20 +750,16 @@ Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view te
 
 Result<std::unique_ptr<Scene>> loadSceneFromFile(Game& game, const std::string& path,
                                                  int buildNumber) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Error{path + ": cannot open the scene file"};
-    std::string text;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        text.append(buf, n);
-        if (text.size() > kMaxSceneBytes) break;
+    Result<std::string> text = readRegularFile(path, kMaxSceneBytes);
+    if (!text) {
+        const std::string& why = text.error();
+        if (why.rfind("cannot be opened", 0) == 0)
+            return Error{oneLine(path + ": cannot open the scene file" + why.substr(16))};
+        if (why.rfind("is more than", 0) == 0)
+            return Error{oneLine(path + ": file " + why + " a scene may have")};
+        return Error{oneLine(path + ": the scene file " + why)};
     }
-    std::fclose(f);
-    if (text.size() > kMaxSceneBytes)  // not read to its end
-        return Error{path + ": file is more than the " + std::to_string(kMaxSceneBytes) +
-                     " bytes a scene may have"};
-    return loadSceneFromText(game, text, path, buildNumber);
+    return loadSceneFromText(game, text.value(), path, buildNumber);
 }
 
 }  // namespace tv

@@ -33,5 +33,12 @@ constexpr std::size_t kMaxSceneBytes = 4u << 20;
 constexpr int kMaxJsonDepth = 100;
 // Most scene data one load may build: a file, its includes and the copies its repeats make.
 constexpr std::size_t kMaxSceneExpansion = 64u << 20;
+// Most entities (placed and templates) one load may build.
+constexpr std::size_t kMaxSceneEntities = 20000;
+// Most included files one load may read, counting each time a file is included.
+constexpr int kMaxSceneIncludes = 64;
+// Longest text a scene may give an entity or a field, in bytes and in lines.
+constexpr std::size_t kMaxSceneText = 4096;
+constexpr std::size_t kMaxSceneTextLines = 64;
 
 }  // namespace tv

@@ -1,8 +1,15 @@
 #include "engine/registry.h"
 
 #include <cassert>
+#include <cstdio>
 
 namespace tv {
+
+std::string rangeText(NumberRange r) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "from %.9g to %.9g", r.min, r.max);
+    return buf;
+}
 
 const FieldInfo* BehaviourClass::field(std::string_view n) const {
     for (const FieldInfo& f : fields)
@@ -49,6 +56,34 @@ void Registry::requireField(std::string_view className, std::string_view fieldNa
                  return name + ": is required; name " + (isTemplate ? "a template" : "an entity") +
                         " of this scene as \"@name\"";
              });
+}
+
+namespace {
+bool isNumber(FieldType t) {
+    return t == FieldType::Int || t == FieldType::Float || t == FieldType::Double;
+}
+}  // namespace
+
+int Registry::limit(std::string_view fieldName, NumberRange range) {
+    int n = 0;
+    for (auto& [name, c] : classes_)
+        for (FieldInfo& f : c->fields)
+            if (f.name == fieldName && isNumber(f.type)) f.range = range, ++n;
+    assert(n > 0 && "limit names no number field of any class");
+    return n;
+}
+
+int Registry::limit(std::string_view className, std::string_view fieldName, NumberRange range) {
+    auto it = classes_.find(className);
+    assert(it != classes_.end() && "limit of an unregistered class");
+    if (it == classes_.end()) return 0;
+    for (FieldInfo& f : it->second->fields)
+        if (f.name == fieldName && isNumber(f.type)) {
+            f.range = range;
+            return 1;
+        }
+    assert(false && "limit names no number field of this class");
+    return 0;
 }
 
 const BehaviourClass* Registry::find(std::string_view name) const {

@@ -41,6 +41,10 @@ public:
     void addCheck(std::string_view className, std::function<std::string(Behaviour&)> check);
     // The common check: a Template or Ref field that the class cannot work without.
     void requireField(std::string_view className, std::string_view fieldName);
+    // Narrows what scene files may give a number field: of every class that has a field of this
+    // name (a common name keeps one meaning), or of one class. Returns how many fields it set.
+    int limit(std::string_view fieldName, NumberRange range);
+    int limit(std::string_view className, std::string_view fieldName, NumberRange range);
 
     const BehaviourClass* find(std::string_view name) const;
     // Every class, sorted by name.

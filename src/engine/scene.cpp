@@ -83,7 +83,24 @@ Entity& Scene::cloneTree(const Entity& src, Entity* parent,
     return e;
 }
 
+namespace {
+std::size_t treeSize(const Scene& s, const Entity& e) {
+    std::size_t n = 1;
+    for (EntityRef c : e.children())
+        if (const Entity* child = s.get(c)) n += treeSize(s, *child);
+    return n;
+}
+}  // namespace
+
 Entity* Scene::spawn(const Entity& original, Vec3 pos, Quat rot) {
+    if (order_.size() + treeSize(*this, original) > kMaxLiveEntities) {
+        if (!capLogged_)
+            game_->log("spawn: the scene holds " + std::to_string(order_.size()) +
+                       " live entities; copies of \"" + original.name + "\" and any others past " +
+                       std::to_string(kMaxLiveEntities) + " are refused");
+        capLogged_ = true;
+        return nullptr;
+    }
     std::vector<std::pair<EntityRef, EntityRef>> map;
     Entity& root = cloneTree(original, nullptr, map);
     root.localPosition = pos;

@@ -14,6 +14,10 @@ namespace tv {
 
 class Game;
 
+// Most placed entities a scene may hold at once: spawns past it are refused (with one log line),
+// so templates that spawn each other cannot exhaust memory.
+constexpr std::size_t kMaxLiveEntities = 20000;
+
 class Scene {
 public:
     Scene(Game& game, int buildNumber, std::string file);
@@ -35,7 +39,8 @@ public:
     Entity& create(bool isTemplate);
     void attach(Entity& child, Entity& parent);
     // Copies `original` (with its children and behaviours) as a new placed entity at the given
-    // world position and rotation, then runs the copies' creation steps.
+    // world position and rotation, then runs the copies' creation steps. Null (and nothing
+    // made) when the copy would take the scene past kMaxLiveEntities.
     Entity* spawn(const Entity& original, Vec3 pos, Quat rot);
     // Runs the creation step of every placed entity (after loading).
     void awakeAll();
@@ -69,6 +74,7 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> order_;
     bool removals_ = false;
+    bool capLogged_ = false;
 };
 
 }  // namespace tv

@@ -49,6 +49,39 @@ void Settings::setFloat(std::string_view key, float v) {
     dirty_ = true;
 }
 
+const NumberRange* Settings::storedRange(std::string_view key) {
+    static constexpr NumberRange kGameSpeed{0, 100}, kBest{0, 2147483647}, kWindow{0, 100000},
+        kSwitch{0, 1};
+    if (key == "gameSpeed") return &kGameSpeed;
+    if (key == "HighS") return &kBest;
+    if (key == "window.width" || key == "window.height") return &kWindow;
+    if (key == "window.fullscreen") return &kSwitch;
+    return nullptr;
+}
+
+bool Settings::inRange(std::string_view key, const SettingValue& v) {
+    const NumberRange* r = storedRange(key);
+    if (const float* f = std::get_if<float>(&v); f && !std::isfinite(*f)) return false;
+    if (!r) return true;
+    return r->holds(std::visit([](auto x) { return static_cast<double>(x); }, v));
+}
+
+void Settings::replaceAll(SettingMap v, const std::function<void(std::string_view)>& warn) {
+    std::string dropped;
+    for (auto it = v.begin(); it != v.end();) {
+        if (inRange(it->first, it->second)) {
+            ++it;
+            continue;
+        }
+        const NumberRange* r = storedRange(it->first);
+        dropped += (dropped.empty() ? "" : ", ") + ("\"" + it->first + "\"") +
+                   (r ? " (" + rangeText(*r) + ")" : "");
+        it = v.erase(it);
+    }
+    if (!dropped.empty() && warn) warn("stored settings: out of range and ignored: " + dropped);
+    values_ = std::move(v);
+}
+
 void Settings::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;

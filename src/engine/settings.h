@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/fields.h"
 #include "engine/result.h"
 
 namespace tv {
@@ -74,7 +75,13 @@ public:
     void deleteKey(std::string_view key);
 
     const SettingMap& values() const { return values_; }
-    void replaceAll(SettingMap v) { values_ = std::move(v); }
+    // Takes the values read from storage. A number outside its key's range (an edited or
+    // damaged store) is dropped, as if absent, with one line to `warn`.
+    void replaceAll(SettingMap v, const std::function<void(std::string_view)>& warn = {});
+    // What a stored key may hold, or null for any 32-bit or float value: the game speed runs the
+    // clock, so a stored one stays within what the clock's counters can take.
+    static const NumberRange* storedRange(std::string_view key);
+    static bool inRange(std::string_view key, const SettingValue& v);
     bool dirty() const { return dirty_; }
     void markClean() { dirty_ = false; }
 

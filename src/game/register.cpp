@@ -14,6 +14,7 @@ const Registry& gameRegistry() {
         registerCaptions(r);
         registerAds(r);
         registerEffects(r);
+        registerFieldRanges(r);
         return r;
     }();
     return registry;

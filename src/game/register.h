@@ -17,5 +17,7 @@ void registerScreens(Registry& r);   // src/screens (HUD, title and flow, game o
 void registerCaptions(Registry& r);  // src/screens/captions (pause, tips and captions)
 void registerAds(Registry& r);       // src/ads
 void registerEffects(Registry& r);   // src/effects
+// Narrows the number fields of every class above to what scene files may give (run last).
+void registerFieldRanges(Registry& r);
 
 }  // namespace tv

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "game/register.h"
@@ -31,7 +32,19 @@ std::string record(int frames) {
         g.guiPass(960, 540, {}, press);
         rec.after(g);
     }
+    rec.finish(g);
     return path;
+}
+
+// The recording's lines after the header, with `edit` applied to each (return false to drop it).
+void editLines(const std::string& path, const std::function<bool(int, std::string&)>& edit) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n)
+        if (n == 0 || edit(n, line)) ss << line << '\n';
+    in.close();
+    std::ofstream(path) << ss.str();
 }
 
 TEST(Replay, PlaysBackToTheSameStateHashes) {
@@ -61,6 +74,55 @@ TEST(Replay, AChangedFrameIsCaughtAtTheNextCheck) {
     EXPECT_NE(r.message.find("state differs at frame"), std::string::npos) << r.message;
     std::remove(path.c_str());
 }
+
+TEST(Replay, TheRecorderEndsWithACheckOfTheLastFrame) {
+    // 130 frames: checks after seconds 1 and 2, then the final one after frame 130
+    const std::string path = record(130);
+    ReplayResult r = runReplay(path);
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(r.frames, 130u);
+    EXPECT_EQ(r.checks, 3u);
+    std::remove(path.c_str());
+}
+
+struct UnverifiedCase {
+    const char* name;
+    std::function<bool(int, std::string&)> edit;
+    const char* message;
+};
+
+class UnverifiedReplay : public ::testing::TestWithParam<UnverifiedCase> {};
+
+TEST_P(UnverifiedReplay, FailsWithALineSayingWhatIsNotCovered) {
+    const std::string path = record(130);
+    editLines(path, GetParam().edit);
+    ReplayResult r = runReplay(path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find(GetParam().message), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    std::remove(path.c_str());
+}
+
+bool isCheck(const std::string& line) { return line.find("\"hash\"") != std::string::npos; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnverifiedReplay,
+    ::testing::Values(
+        // inputs edited and the checks taken out so that nothing can differ
+        UnverifiedCase{"NoChecksLeft", [](int, std::string& l) { return !isCheck(l); },
+                       "no state check in the recording"},
+        UnverifiedCase{"TheHeaderAlone", [](int, std::string&) { return false; },
+                       "no state check in the recording"},
+        // the final check removed: the frames after second 2 are played unverified
+        UnverifiedCase{"TheLastCheckRemoved",
+                       [](int, std::string& l) {
+                           return !(isCheck(l) && l.find("\"frame\":130") != std::string::npos);
+                       },
+                       "the last 10 frames have no state check"},
+        // a frame taken out before a check: the check no longer follows the frame it was for
+        UnverifiedCase{"AFrameRemoved", [](int n, std::string&) { return n != 5; },
+                       "a state check of frame 60 comes after frame 59"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, AnUnreadableRecordingSaysSo) {
     EXPECT_EQ(runReplay("/nonexistent.jsonl").status, 2);

@@ -145,7 +145,9 @@ TEST_F(ScenePaths, ShellTextInScenesScriptsReplaysAndSettingsIsOnlyData) {
         write("shell-replay2.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(scene) +
                                          "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
     rr = runReplay(replay2);
-    EXPECT_EQ(rr.status, 0) << rr.message;
+    // its frame is played; with no state check it then fails verification (and nothing ran)
+    EXPECT_EQ(rr.frames, 1u) << rr.message;
+    EXPECT_EQ(rr.status, 1) << rr.message;
     // a settings file whose keys are command lines
     const std::string settings = write("settings.json", "{" + quoted(shell) + ": 1, \"HighS\": 5}");
     {

@@ -125,11 +125,15 @@ TEST_F(SceneFiles, ATenMegabyteFileIsRefusedWithoutReadingItAll) {
 }
 
 TEST_F(SceneFiles, IncludesAndRepeatsShareOneBudgetAndTheIncludeThatCrossesItIsNamed) {
-    // a part whose row of a thousand copies takes up nearly all of the 64 MiB...
-    file("row.json", R"({"entities": [{"repeat": {"count": 1000}, "text": ")" +
-                         std::string(66000, 'x') + "\"}]}");
+    // a part whose row of a thousand copies (of sixteen texts as long as a text may be) takes
+    // up nearly all of the 64 MiB...
+    std::string children;
+    for (int i = 0; i < 16; ++i)
+        children += std::string(i ? "," : "") + R"({"text": ")" + std::string(4096, 'x') + "\"}";
+    file("row.json",
+         R"({"entities": [{"repeat": {"count": 1000}, "children": [)" + children + "]}]}");
     // ...and a small part that no longer fits
-    file("more.json", "{" + std::string(1u << 20, ' ') + "}");
+    file("more.json", "{" + std::string(2u << 20, ' ') + "}");
     const std::string main = file("main.json", R"({"include": ["row.json", "more.json"]})");
     TestGame g(gameRegistry());
     auto r = g->loadSceneFile(main);

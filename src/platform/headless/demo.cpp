@@ -75,6 +75,7 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
         if (o.screenshot && sum.frames == shotAt) shoot("scene" + std::to_string(lastScene));
         if (!g.sceneError().empty()) {
             out << "demo: " << g.sceneError() << "\n";
+            if (!o.record.empty()) rec.finish(g);
             return 1;
         }
     }

@@ -76,8 +76,9 @@ bool isBits(const Json& v) {
 // speeds and shared values of everyday size. Wilder values are refused rather than played,
 // since they would run the clock past what the game's whole-second counters can hold.
 constexpr float kMaxFrameTime = 10;
-constexpr float kMaxTimeScale = 100;
 constexpr float kMaxSharedValue = 1000;
+// Shared whole numbers (score, lives, counters) within a billion keep sums of a run inside 32 bits.
+constexpr int kMaxSharedCount = 1000000000;
 
 Json bbJson(const GameState& state) {
     Json j = Json::object();
@@ -98,7 +99,10 @@ bool bbFromJson(GameState& state, const Json& j) {
         if (!j.contains(key)) continue;
         const Json& v = j[key];
         void* p = state.value(f);
-        if (f.type == FieldType::Int && v.is_number_integer()) *static_cast<int*>(p) = v.get<int>();
+        if (f.type == FieldType::Int && v.is_number_integer() &&
+            (v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(kMaxSharedCount)
+                                    : std::llabs(v.get<std::int64_t>()) <= kMaxSharedCount))
+            *static_cast<int*>(p) = static_cast<int>(v.get<std::int64_t>());
         else if (f.type == FieldType::Float && isBits(v) &&
                  std::fabs(unbits(v.get<std::uint32_t>())) <= kMaxSharedValue)
             *static_cast<float*>(p) = unbits(v.get<std::uint32_t>());
@@ -214,10 +218,24 @@ Result<ReplayHead> parseReplayHead(std::string_view line) {
     if (head.contains("settings") && head["settings"].is_object())
         for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
             const Json& v = it.value();
-            if (v.contains("int") && v["int"].is_number_integer())
-                h.settings[it.key()] = v["int"].get<int>();
-            else if (v.contains("float") && isBits(v["float"]))
+            if (v.contains("int") && v["int"].is_number_integer()) {
+                const Json& i = v["int"];
+                if (i.is_number_unsigned() ? i.get<std::uint64_t>() > 2147483647u
+                                           : (i.get<std::int64_t>() > 2147483647 ||
+                                              i.get<std::int64_t>() < -2147483648LL))
+                    return Error{"setting \"" + it.key() + "\" is out of the integer range"};
+                h.settings[it.key()] = static_cast<int>(i.get<std::int64_t>());
+            } else if (v.contains("float") && isBits(v["float"])) {
                 h.settings[it.key()] = unbits(v["float"].get<std::uint32_t>());
+            } else {
+                continue;
+            }
+            // the same ranges as a stored settings file
+            if (!Settings::inRange(it.key(), h.settings[it.key()])) {
+                const NumberRange* r = Settings::storedRange(it.key());
+                return Error{"setting \"" + it.key() + "\" is out of range" +
+                             (r ? " (" + rangeText(*r) + ")" : " (not a finite number)")};
+            }
         }
     if (!bbFromJson(h.bb, head.contains("blackboard") ? head["blackboard"] : Json::object()))
         return Error{"blackboard values of the wrong type or out of range"};
@@ -237,6 +255,8 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
     if (j.contains("hash")) {
         l.isHash = true;
         l.hash = j["hash"].is_string() ? j["hash"].get<std::string>() : "";
+        if (j.contains("frame") && j["frame"].is_number_unsigned())
+            l.frame = j["frame"].get<std::uint64_t>();
         return l;
     }
     if (!j.contains("dt") || !isBits(j["dt"])) return Error{"a frame line needs \"dt\""};
@@ -286,7 +306,7 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
     return l;
 }
 
-ReplayResult runReplay(const std::string& path) {
+ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     ReplayResult r;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -318,16 +338,23 @@ ReplayResult runReplay(const std::string& path) {
     blackboard(g) = head->bb;
     if (head->timeScale) g.clock.timeScale = *head->timeScale;
     const std::string& scene = head->scene;
-    char* end = nullptr;
-    const long n = std::strtol(scene.c_str(), &end, 10);
-    Result<void> loaded =
-        !scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(scene);
+    const bool isNumber = !scene.empty() && scene.size() <= 9 &&
+                          scene.find_first_not_of("0123456789") == std::string::npos;
+    if (!isNumber && !scenes.anyFile && scene != scenes.namedFile) {
+        r.status = 2;
+        r.message = path + ":1: the recording starts the scene file \"" + oneLine(scene) +
+                    "\"; a recording may name a bundled scene number, or the file given with "
+                    "--scene";
+        return r;
+    }
+    Result<void> loaded = isNumber ? g.loadScene(std::stoi(scene)) : g.loadSceneFile(scene);
     if (!loaded) {
         r.status = 2;
         r.message = path + ": " + loaded.error();
         return r;
     }
     int lineNo = 1;
+    std::uint64_t unchecked = 0;  // frames played since the last check
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
@@ -341,6 +368,14 @@ ReplayResult runReplay(const std::string& path) {
             ++r.checks;
             const std::string got = std::to_string(stateHash(g));
             r.lastHash = stateHash(g);
+            if (l->frame && *l->frame != g.frameNumber()) {
+                r.status = 1;
+                r.message = path + ":" + std::to_string(lineNo) + ": a state check of frame " +
+                            std::to_string(*l->frame) + " comes after frame " +
+                            std::to_string(g.frameNumber()) + " (frames removed or added)";
+                return r;
+            }
+            unchecked = 0;
             if (l->hash != got) {
                 r.status = 1;
                 r.message = path + ":" + std::to_string(lineNo) + ": state differs at frame " +
@@ -354,8 +389,17 @@ ReplayResult runReplay(const std::string& path) {
         g.logic(l->dt);
         g.guiPass(960, 540, {}, l->press);
         ++r.frames;
+        ++unchecked;
     }
     r.lastHash = stateHash(g);
+    if (r.checks == 0) {
+        r.status = 1;
+        r.message = path + ": no state check in the recording: it verifies nothing";
+    } else if (unchecked > 0) {
+        r.status = 1;
+        r.message = path + ": the last " + std::to_string(unchecked) +
+                    " frames have no state check after them, so nothing verifies them";
+    }
     return r;
 }
 

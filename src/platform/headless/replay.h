@@ -40,7 +40,9 @@ private:
 };
 
 struct ReplayResult {
-    int status = 0;  // 0 same hashes all through, 1 a mismatch, 2 an unreadable recording
+    // 0 same hashes all through, to the last frame; 1 a mismatch, or frames no check covers;
+    // 2 an unreadable recording
+    int status = 0;
     std::uint64_t frames = 0;
     std::uint64_t checks = 0;
     std::uint64_t lastHash = 0;
@@ -58,6 +60,7 @@ struct ReplayHead {
 struct ReplayLine {
     bool isHash = false;
     std::string hash;  // "" when the recorded hash is not a string (it then never matches)
+    std::optional<std::uint64_t> frame;  // the frame number the check was recorded after
     float dt = 0;
     Input input;
     std::string press;
@@ -67,7 +70,15 @@ struct ReplayLine {
 Result<ReplayHead> parseReplayHead(std::string_view line);
 Result<ReplayLine> parseReplayLine(std::string_view line);
 
-// Plays a recording back headless and checks every recorded hash.
-ReplayResult runReplay(const std::string& path);
+// Which scenes a recording may start: a bundled build number always; a scene file only when the
+// caller allows any (its own recordings, tests), or when it is the one the user named.
+struct ReplayScenes {
+    bool anyFile = true;
+    std::string namedFile;  // the --scene the user gave with the recording, if any
+};
+
+// Plays a recording back headless and checks every recorded hash. A recording with no check, or
+// with frames after its last check, fails: it would pass whatever those frames did.
+ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes = {});
 
 }  // namespace tv

@@ -210,7 +210,8 @@ std::string WebApp::hash() const { return std::to_string(stateHash(*game_)); }
 
 std::string WebApp::takeRecording() {
     if (!recorder_) return {};
-    recorder_.reset();  // closes the file, so everything written is in it
+    recorder_->finish(*game_);  // a final check, so the replay verifies the last frames too
+    recorder_.reset();          // closes the file, so everything written is in it
     return readFile(kLiveRecording);
 }
 
