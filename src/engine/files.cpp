@@ -34,7 +34,7 @@ Result<std::string> readRegularFile(const std::string& path, std::size_t maxByte
         if (errno == ENXIO) return Error{"is a named pipe, not a file"};
         return Error{std::string("cannot be opened (") + std::strerror(errno) + ")"};
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return Error{"cannot be read"};
@@ -76,7 +76,7 @@ std::string symlinkOnPath(const std::string& dir, const std::string& relative) {
         if (end == std::string::npos) end = relative.size();
         if (end > start) {
             at += "/" + relative.substr(start, end - start);
-            struct stat st{};
+            struct stat st {};
             if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
                 return "\"" + relative.substr(0, end) + "\" is a symbolic link";
         }

@@ -416,9 +416,9 @@ private:
                 return {};
             }
             case FieldType::Float: {
-                Result<float> n = number(v, path);
+                Result<float> n = number(v, path, {-FLT_MAX, FLT_MAX});
                 if (!n) return Error{n.error()};
-                if (!f.range.holds(n.value())) return outOfRange(path, v, f);
+                if (!f.range.holds(v.get<double>())) return outOfRange(path, v, f);
                 *static_cast<float*>(p) = n.value();
                 return {};
             }
