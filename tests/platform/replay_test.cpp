@@ -124,6 +124,46 @@ INSTANTIATE_TEST_SUITE_P(
                        "a state check of frame 60 comes after frame 59"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Replay, HeadersOutOfRangeAreRefusedAndFileScenesOnlyWhenNamed) {
+    const std::string path = "/tmp/talvon-replay-head-" + std::to_string(::getpid());
+    struct Case {
+        std::string head;
+        const char* message;
+    };
+    const std::string scene = "\"scene\": \"" + kScene + "\"";
+    for (const Case& c : {
+             // 3e38 as a float's bits
+             Case{"\"settings\": {\"gameSpeed\": {\"float\": 2137108966}}",
+                  "setting \"gameSpeed\" is out of range (from 0 to 100)"},
+             Case{"\"settings\": {\"HighS\": {\"int\": -1}}", "setting \"HighS\" is out of range"},
+             Case{"\"settings\": {\"stage\": {\"int\": 4294967300}}",
+                  "setting \"stage\" is out of the integer range"},
+             // a score at the integer limit overflowed in the shot scoring
+             Case{"\"blackboard\": {\"config.playerScore\": 2147483647}",
+                  "blackboard values of the wrong type or out of range"},
+         }) {
+        std::ofstream(path) << "{\"talvonReplay\": 1, " << scene << ", " << c.head
+                            << "}\n{\"hash\": \"1\"}\n";
+        ReplayResult r = runReplay(path);
+        EXPECT_EQ(r.status, 2) << c.head;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    // a scene number past 32 bits is not scene 4
+    std::ofstream(path) << "{\"talvonReplay\": 1, \"scene\": \"4294967300\"}\n";
+    EXPECT_EQ(runReplay(path, {.anyFile = false, .namedFile = ""}).status, 2);
+    // a recording made on a scene file replays only when that file is the one named
+    const std::string rec = record(70);
+    ReplayResult strict = runReplay(rec, {.anyFile = false, .namedFile = ""});
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_NE(strict.message.find("a recording may name a bundled scene number, or the file given "
+                                  "with --scene"),
+              std::string::npos)
+        << strict.message;
+    EXPECT_EQ(runReplay(rec, {.anyFile = false, .namedFile = kScene}).status, 0);
+    std::remove(rec.c_str());
+    std::remove(path.c_str());
+}
+
 TEST(Replay, AnUnreadableRecordingSaysSo) {
     EXPECT_EQ(runReplay("/nonexistent.jsonl").status, 2);
     const std::string path = "/tmp/talvon-replay-bad-" + std::to_string(::getpid());

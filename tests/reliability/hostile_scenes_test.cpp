@@ -10,8 +10,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "../engine/test_support.h"
+#include "engine/clock.h"
 #include "engine/registry.h"
 #include "game/register.h"
 
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Edge{"Lowest", [](NumberRange r) { return r.min; }},
                       Edge{"Highest", [](NumberRange r) { return r.max; }},
                       Edge{"Zero", [](NumberRange r) { return std::clamp(0.0, r.min, r.max); }},
-                      Edge{"MinusOne", [](NumberRange r) { return std::clamp(-1.0, r.min, r.max); }},
+                      Edge{"MinusOne",
+                           [](NumberRange r) { return std::clamp(-1.0, r.min, r.max); }},
                       Edge{"Tiny", [](NumberRange r) { return std::clamp(1e-38, r.min, r.max); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -107,11 +110,12 @@ TEST(FieldRanges, EveryNumberFieldPastItsRangeIsRefusedWithOneLineNamingTheField
             for (double v : {f.range.max + 1, f.range.min - 1}) {
                 const std::string value = "\"" + f.name + "\": " + number(f, v);
                 TestGame g(gameRegistry());
-                auto r = loadSceneFromText(*g, around(*c, value), "edge.json", -1, ClassChecks::Skip);
+                auto r =
+                    loadSceneFromText(*g, around(*c, value), "edge.json", -1, ClassChecks::Skip);
                 ASSERT_FALSE(r.ok()) << c->name << "." << f.name << " = " << v;
-                EXPECT_NE(r.error().find("\"it\".behaviours." + c->name + "." + f.name +
-                                         ": number "),
-                          std::string::npos)
+                EXPECT_NE(
+                    r.error().find("\"it\".behaviours." + c->name + "." + f.name + ": number "),
+                    std::string::npos)
                     << r.error();
                 EXPECT_NE(r.error().find(f.name + " takes " + rangeText(f.range)),
                           std::string::npos)
@@ -147,13 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileScene,
     ::testing::Values(
         // 65536 x 65536 wrapped to 0 cells and divided by it
-        Refused{"a sheet whose cell product wraps",
-                R"({"entities": [{"name": "s", "behaviours": {"acm": {"uvAnimationTileX": 65536, "uvAnimationTileY": 65536}}}]})",
-                "\"s\".behaviours.acm.uvAnimationTileX: number 65536 is out of range "
-                "(uvAnimationTileX takes from 0 to 1024)"},
-        Refused{"a speed at the integer limit",
-                R"({"entities": [{"name": "s", "behaviours": {"zabing4": {"monsterSpeed": 2147483647}}}]})",
-                "zabing4.monsterSpeed: number 2147483647 is out of range"},
+        Refused{
+            "a sheet whose cell product wraps",
+            R"({"entities": [{"name": "s", "behaviours": {"acm": {"uvAnimationTileX": 65536, "uvAnimationTileY": 65536}}}]})",
+            "\"s\".behaviours.acm.uvAnimationTileX: number 65536 is out of range "
+            "(uvAnimationTileX takes from 0 to 1024)"},
+        Refused{
+            "a speed at the integer limit",
+            R"({"entities": [{"name": "s", "behaviours": {"zabing4": {"monsterSpeed": 2147483647}}}]})",
+            "zabing4.monsterSpeed: number 2147483647 is out of range"},
         Refused{"a fire timer of 1e38 seconds",
                 R"({"entities": [{"name": "s", "behaviours": {"dian": {"fireRate": 1e38}}}]})",
                 "dian.fireRate: number 1e+38 is out of range (fireRate takes from 0 to 3600)"},
@@ -163,12 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "1000000)"},
         Refused{"a layer of 99999999999", R"({"entities": [{"name": "s", "layer": 99999999999}]})",
                 "\"s\".layer: number 99999999999 is out of range (from -10000 to 10000)"},
-        Refused{"a font size of 99999999999",
-                R"({"entities": [{"name": "s", "behaviours": {"titleGui": {"customSkin": {"label": {"fontSize": 99999999999}}}}}]})",
-                "label.fontSize: number 99999999999 is out of range (from 1 to 400)"},
+        Refused{
+            "a font size of 99999999999",
+            R"({"entities": [{"name": "s", "behaviours": {"titleGui": {"customSkin": {"label": {"fontSize": 99999999999}}}}}]})",
+            "label.fontSize: number 99999999999 is out of range (from 1 to 400)"},
         Refused{"a position of 1e38", R"({"entities": [{"name": "s", "pos": [0, 1e38]}]})",
                 "\"s\".pos[1]: number 1e+38 is out of range"},
-        Refused{"a negative collider", R"({"entities": [{"name": "s", "collider": {"circle": -1}}]})",
+        Refused{"a negative collider",
+                R"({"entities": [{"name": "s", "collider": {"circle": -1}}]})",
                 "collider.circle: number -1 is out of range (from 0 to 10000)"},
         // 134 s to draw two frames before
         Refused{"a label of 40,000 short lines",
@@ -184,9 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"entities": [{"name": "s", "behaviours": {"FullImage": {"StartingImage": ")" +
                     std::string(5000, 'x') + R"("}}}]})",
                 "FullImage.StartingImage: text of 5000 bytes"},
-        Refused{"a row of rows past the entity budget",
-                R"({"entities": [{"repeat": {"count": 1000}, "children": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]})",
-                "has more than 20000 entities"}),
+        Refused{
+            "a row of rows past the entity budget",
+            R"({"entities": [{"repeat": {"count": 1000}, "children": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]})",
+            "has more than 20000 entities"}),
     [](const auto& info) {
         std::string n;
         for (char ch : std::string(info.param.what))
@@ -204,9 +213,10 @@ TEST(LiveEntities, TemplatesThatSpawnEachOtherStopAtTheCapWithOneLogLine) {
                 R"({"behaviours": {"moster15Script": {"bullet": "@a", "fireRate": 0}}})";
     }
     TestGame g(gameRegistry());
-    g.load(R"({"templates": [{"name": "a", "children": [)" + tenA +
-           R"(]}, {"name": "b", "children": [)" + tenB +
-           R"(]}], "entities": [{"name": "start", "behaviours": {"moster15Script": {"bullet": "@a", "fireRate": 0}}}]})");
+    g.load(
+        R"({"templates": [{"name": "a", "children": [)" + tenA +
+        R"(]}, {"name": "b", "children": [)" + tenB +
+        R"(]}], "entities": [{"name": "start", "behaviours": {"moster15Script": {"bullet": "@a", "fireRate": 0}}}]})");
     std::size_t most = 0;
     for (int i = 0; i < 12; ++i) {
         g.run(1);
@@ -216,9 +226,55 @@ TEST(LiveEntities, TemplatesThatSpawnEachOtherStopAtTheCapWithOneLogLine) {
     EXPECT_GT(most, kMaxLiveEntities - 11) << "the scene filled up to the cap";
     int lines = 0;
     for (const GameEvent& ev : g->events())
-        lines += ev.type == GameEvent::Type::Log &&
-                 ev.text.find("are refused") != std::string::npos;
+        lines +=
+            ev.type == GameEvent::Type::Log && ev.text.find("are refused") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+TEST(StoredRanges, AStoredGameSpeedOutOfRangeIsIgnoredWithOneLine) {
+    struct Case {
+        SettingValue stored;
+        bool kept;
+    };
+    for (const auto& [stored, kept] : {Case{3e38f, false}, Case{-5.0f, false}, Case{100.5f, false},
+                                       Case{1.5f, true}, Case{100.0f, true}, Case{0.0f, true}}) {
+        TestGame g(gameRegistry(), {}, {{"gameSpeed", stored}, {"HighS", 120}});
+        EXPECT_EQ(g->settings.hasKey("gameSpeed"), kept) << std::get<float>(stored);
+        EXPECT_EQ(g->settings.getInt("HighS"), 120) << "the other keys stay";
+        int lines = 0;
+        for (const GameEvent& ev : g->events())
+            lines += ev.type == GameEvent::Type::Log &&
+                     ev.text.find("\"gameSpeed\" (from 0 to 100)") != std::string::npos;
+        EXPECT_EQ(lines, kept ? 0 : 1);
+    }
+    TestGame negativeBest(gameRegistry(), {}, {{"HighS", -1}});
+    EXPECT_FALSE(negativeBest->settings.hasKey("HighS"));
+}
+
+TEST(ClockBounds, NoTimeScaleOrFrameTimeRunsTheClockPastItsWholeSecondCounters) {
+    for (float scale : {3e38f, 1000.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity()}) {
+        Clock c;
+        c.timeScale = scale;
+        double last = 0;
+        for (int i = 0; i < 2000000; ++i) {
+            c.advance(i % 2 ? 10.0f : 1e30f);
+            ASSERT_GE(c.time(), last) << "scale " << scale << ", frame " << i;
+            last = c.time();
+        }
+        EXPECT_LE(c.time(), kMaxClockSeconds) << scale;
+        EXPECT_LE(c.sceneTime(), kMaxClockSeconds) << scale;
+        EXPECT_GE(c.dt(), 0.0f);
+        EXPECT_LE(c.dt(), kMaxScaledStep);
+    }
+    // the game rules' whole seconds follow the clock at a game speed of 1000
+    TestGame g(gameRegistry());
+    g.load(R"({"templates": [{"name": "ship", "tag": "player", "behaviours": {"playerScript": {}}}],
+               "entities": [{"name": "rules", "behaviours": {"config": {"player": "@ship"}}}]})");
+    g->bb.config.gameSpeed = 1000;
+    g.run(3000, 10);
+    EXPECT_EQ(g->bb.config.Timeload, static_cast<int>(g->clock.time()));
+    EXPECT_GT(g->bb.config.Timeload, 0);
 }
 
 // Scene files on disk: includes, pipes, folders and links.
