@@ -25,24 +25,42 @@ std::string number(const tv::FieldInfo& f, double v) {
 
 double pick(std::uint8_t b, tv::NumberRange r) {
     switch (b % 18) {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return -1;
-        case 3: return 2147483647.0;
-        case 4: return -2147483647.0;
-        case 5: return -2147483648.0;
-        case 6: return 1e38;
-        case 7: return -1e38;
-        case 8: return 1e-38;
-        case 9: return 1.4e-45;
-        case 10: return 3.4e38;
-        case 11: return r.min;
-        case 12: return r.max;
-        case 13: return r.min - 1;
-        case 14: return r.max + 1;
-        case 15: return 0.5;
-        case 16: return r.max / 2;
-        default: return -0.5;
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 2:
+            return -1;
+        case 3:
+            return 2147483647.0;
+        case 4:
+            return -2147483647.0;
+        case 5:
+            return -2147483648.0;
+        case 6:
+            return 1e38;
+        case 7:
+            return -1e38;
+        case 8:
+            return 1e-38;
+        case 9:
+            return 1.4e-45;
+        case 10:
+            return 3.4e38;
+        case 11:
+            return r.min;
+        case 12:
+            return r.max;
+        case 13:
+            return r.min - 1;
+        case 14:
+            return r.max + 1;
+        case 15:
+            return 0.5;
+        case 16:
+            return r.max / 2;
+        default:
+            return -0.5;
     }
 }
 

@@ -18,9 +18,21 @@ struct AudioEvent {
 
 const char* audioActionName(AudioEvent::Action a);
 
+// Most events the log keeps for a platform to take: far more than one frame makes, so a platform
+// that never takes them (the headless demo) cannot grow without end.
+constexpr std::size_t kMaxPendingAudioEvents = 4096;
+
 class AudioLog {
 public:
-    void add(AudioEvent e) { events_.push_back(std::move(e)); }
+    void add(AudioEvent e) {
+        if (events_.size() >= kMaxPendingAudioEvents) {
+            ++dropped_;
+            return;
+        }
+        events_.push_back(std::move(e));
+    }
+    // Events not kept because nobody took the earlier ones.
+    std::uint64_t dropped() const { return dropped_; }
     std::vector<AudioEvent> take() {
         std::vector<AudioEvent> out;
         out.swap(events_);
@@ -35,6 +47,7 @@ public:
 
 private:
     std::vector<AudioEvent> events_;
+    std::uint64_t dropped_ = 0;
     float listenerVolume_ = 1;
 };
 

@@ -91,8 +91,17 @@ void Settings::deleteKey(std::string_view key) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out, bool& missing) {
+bool readFile(const std::string& path, std::string& out, bool& missing,
+              std::string* notAFile = nullptr) {
     missing = false;
+    // a folder or a named pipe in its place is damage, said as such (a pipe would block the read)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (notAFile)
+            *notAFile = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        out.clear();
+        return true;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         missing = errno == ENOENT;
@@ -184,9 +193,11 @@ SettingMap FileSettingsStorage::load(const std::function<void(std::string_view)>
     std::string text;
     bool missing = false;
     const std::string backup = path_ + ".bak";
-    if (readFile(path_, text, missing)) {
+    std::string notAFile;
+    if (readFile(path_, text, missing, &notAFile)) {
         std::vector<std::string> dropped;
-        Result<SettingMap> r = parse(text, &dropped);
+        Result<SettingMap> r =
+            notAFile.empty() ? parse(text, &dropped) : Result<SettingMap>(Error{notAFile});
         if (r) {
             if (!dropped.empty() && warn) {
                 std::string names;

@@ -1,9 +1,12 @@
 // The simulator's command line and output, run as the real program.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -122,17 +125,65 @@ TEST_P(SimulatorErrors, ExitWithStatusTwoAndOneClearLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SimulatorErrors,
-    ::testing::Values(BadRun{"--scene /nonexistent.json", "/nonexistent.json: cannot open"},
-                      BadRun{"--scene " + kFixture + " --set config.nothing=1",
-                             "no blackboard field config.nothing"},
-                      BadRun{"--scene " + kFixture + " --set config.playerNum=lots",
-                             "expected a whole number"},
-                      BadRun{"--scene " + kFixture + " --setting HighS", "KEY=VALUE"},
-                      BadRun{"--scene " + kFixture + " --screen 12", "--screen"},
-                      BadRun{"--scene " + kFixture + " --ads maybe", "--ads"},
-                      BadRun{"--scene " + kFixture + " --input " + kFixture,
-                             "sim_demo.json:1: not a JSON object"},
-                      BadRun{"--frames 3", "--scene"}));
+    ::testing::Values(
+        BadRun{"--scene /nonexistent.json", "/nonexistent.json: cannot open"},
+        BadRun{"--scene " + kFixture + " --set config.nothing=1",
+               "no blackboard field config.nothing"},
+        BadRun{"--scene " + kFixture + " --set config.playerNum=lots", "expected a whole number"},
+        BadRun{"--scene " + kFixture + " --setting HighS", "KEY=VALUE"},
+        BadRun{"--scene " + kFixture + " --screen 12", "--screen"},
+        BadRun{"--scene " + kFixture + " --ads maybe", "--ads"},
+        BadRun{"--scene " + kFixture + " --input " + kFixture,
+               "sim_demo.json:1: not a JSON object"},
+        BadRun{"--frames 3", "--scene"},
+        // numbers out of range, each named
+        BadRun{"--scene " + kFixture + " --frames 0", "--frames must be from 1 to 100000000"},
+        BadRun{"--scene " + kFixture + " --frames 100000001",
+               "--frames must be from 1 to 100000000"},
+        BadRun{"--scene 4294967300", "--scene: scene number 4294967300 is out of range"},
+        BadRun{"--scene " + kFixture + " --dt 1e300",
+               "--dt must be a number of seconds from 0 to 10"},
+        BadRun{"--scene " + kFixture + " --dt 0", "--dt must be"},
+        BadRun{"--scene " + kFixture + " --dump-every 100000001", "--dump-every must be"},
+        BadRun{"--scene " + kFixture + " --set config.playerScore=2147483647",
+               "config.playerScore: 2147483647 is out of range"},
+        BadRun{"--scene " + kFixture + " --set config.gameSpeed=3e38",
+               "config.gameSpeed: 3e38 is out of range"},
+        BadRun{"--scene " + kFixture + " --setting gameSpeed=3e38",
+               "--setting gameSpeed: 3e38 is out of range (from 0 to 100)"},
+        BadRun{"--scene " + kFixture + " --setting gameSpeed=-5",
+               "--setting gameSpeed: -5 is out of range"},
+        BadRun{"--scene " + kFixture + " --input /tmp",
+               "the input script /tmp is a directory, not a file"},
+        BadRun{"--scene " + kFixture + " --dump /dev/full", "cannot write the dump to /dev/full"}));
+
+TEST(TempFolders, TheSimulatorsFolderGoesAtExitAndOnesOfKilledRunsAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path();
+    // a folder of a run that was killed (no process has this number) and one of a live run
+    const fs::path stale = tmp / "talvon-sim-999999999-abcdef";
+    const fs::path live = tmp / ("talvon-sim-" + std::to_string(::getpid()) + "-abcdef");
+    for (const fs::path& p : {stale, live}) {
+        fs::create_directories(p / "inner");
+        std::ofstream((p / "inner" / "settings.json").string()) << "{}";
+    }
+    SimRun r = sim("--scene " + kFixture + " --frames 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live / "inner" / "settings.json"));
+    fs::remove_all(live);
+    // and its own folder is gone: none of a process that no longer runs is left
+    for (const auto& e : fs::directory_iterator(tmp)) {
+        const std::string name = e.path().filename().string();
+        // talvon-sim-<pid>-XXXXXX
+        const std::size_t dash = name.find('-', 11);
+        if (name.rfind("talvon-sim-", 0) != 0 || dash == std::string::npos ||
+            name.find_first_not_of("0123456789", 11) != dash || name.size() != dash + 7)
+            continue;
+        const long pid = std::atol(name.c_str() + 11);
+        EXPECT_FALSE(pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0) << name;
+    }
+}
 
 TEST(InputScript, HoldsValuesUntilALaterLineChangesThem) {
     auto r = parseInputScript(

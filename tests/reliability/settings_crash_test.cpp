@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,23 @@ TEST_F(BadSettingsFile, StartsFromTheBackupKeepsTheBadFileAsideAndLogsOneLine) {
         EXPECT_EQ(readText(path + ".bad"), d.text) << d.what;
         g.reset();
         fs::remove(path + ".bad");
+    }
+}
+
+TEST_F(BadSettingsFile, APipeOrAFolderInItsPlaceIsNotWaitedOnAndCountsAsDamage) {
+    for (const bool pipe : {true, false}) {
+        write(path + ".bak", R"({"HighS": 40})");
+        if (pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else fs::create_directory(path);
+        auto g = start();  // a read of a pipe with no writer would never return
+        EXPECT_EQ(g->settings.getInt("HighS"), 40);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(pipe ? "it is not a regular file" : "it is a folder"),
+                  std::string::npos)
+            << logs[0];
+        g.reset();
+        fs::remove_all(path + ".bad");
+        fs::remove_all(path);
     }
 }
 

@@ -18,6 +18,10 @@ namespace {
 // every director instance waits), far below what a leak reaches in two hours.
 constexpr std::size_t kMaxEntities = 5000;
 constexpr std::size_t kMaxRoutines = 50000;
+// Heap growth from the first minute of game time to the end: what a game holds at most (a stage's
+// entities, routines and texts) is a few megabytes; a leak of one allocation a frame passes this
+// within the suite's five minutes, and the growth seen before passed it in ten.
+constexpr std::size_t kMaxHeapGrowth = 8u << 20;
 
 double soakMinutes() {
     const char* env = std::getenv("TALVON_SOAK_MINUTES");
@@ -48,6 +52,15 @@ TEST(Soak, TheAutopilotPlaysTheWholeGameWithBoundedEntitiesAndRoutines) {
     std::cout << "\n[ soak     ] at most " << sum.maxEntities << " live entities and "
               << sum.maxRoutines << " pending routines; score " << sum.score << ", best "
               << sum.best << ", fighters lost " << sum.livesLost << "\n";
+    const auto mib = [](std::size_t b) { return static_cast<double>(b) / (1 << 20); };
+    std::cout << "[ soak     ] resident " << mib(sum.atMinute.residentBytes)
+              << " MiB after a minute, " << mib(sum.atEnd.residentBytes)
+              << " MiB at the end; heap in use " << mib(sum.atMinute.heapBytes) << " MiB, then "
+              << mib(sum.atEnd.heapBytes) << " MiB\n";
+    if (sum.atMinute.heapBytes > 0) {
+        EXPECT_LE(sum.atEnd.heapBytes, sum.atMinute.heapBytes + kMaxHeapGrowth)
+            << "the heap grew by " << mib(sum.atEnd.heapBytes - sum.atMinute.heapBytes) << " MiB";
+    }
     RecordProperty("maxEntities", static_cast<int>(sum.maxEntities));
     RecordProperty("maxRoutines", static_cast<int>(sum.maxRoutines));
     EXPECT_GE(sum.frames, static_cast<std::uint64_t>(o.minutes * 60 * 60) - 1);

@@ -17,6 +17,11 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     HeadlessAds ads;
     Services services;
     services.ads = &ads;
+    if (!(o.minutes > 0 && o.minutes <= kMaxDemoMinutes)) {
+        out << "demo: --minutes must be a number of minutes from 0 to " << kMaxDemoMinutes
+            << " (more than 0)\n";
+        return 2;
+    }
     Game g(gameRegistry(), BuildList::bundled(), services,
            std::make_unique<MemorySettingsStorage>());
     for (const std::string& s : o.sets)
@@ -29,10 +34,12 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
         out << "demo: cannot write the recording " << o.record << "\n";
         return 2;
     }
-    char* end = nullptr;
-    const long n = std::strtol(o.scene.c_str(), &end, 10);
-    Result<void> loaded =
-        !o.scene.empty() && !*end ? g.loadScene(static_cast<int>(n)) : g.loadSceneFile(o.scene);
+    const Result<std::optional<int>> number = sceneNumberArg(o.scene);
+    if (!number) {
+        out << "demo: --scene: " << number.error() << "\n";
+        return 2;
+    }
+    Result<void> loaded = number.value() ? g.loadScene(*number.value()) : g.loadSceneFile(o.scene);
     if (!loaded) {
         out << "demo: " << loaded.error() << "\n";
         return 2;
@@ -59,11 +66,13 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
         if (!o.record.empty()) rec.frame(dt, g.input, press);
         g.logic(dt);
         g.guiPass(960, 540, {}, press);
+        g.audio.take();  // the demo is silent
         if (!o.record.empty()) rec.after(g);
         realGame += dt;
         ++sum.frames;
         sum.maxEntities = std::max(sum.maxEntities, g.scene().liveCount());
         sum.maxRoutines = std::max(sum.maxRoutines, g.pendingRoutines());
+        if (sum.frames == 3600) sum.atMinute = memoryUse();
         if (g.scene().buildNumber() != lastScene) {
             lastScene = g.scene().buildNumber();
             sum.scenes.push_back(lastScene);
@@ -81,6 +90,7 @@ int runDemo(const DemoOptions& o, std::ostream& out, DemoSummary* summaryOut) {
     }
     if (!o.record.empty()) rec.finish(g);
     if (o.screenshot) shoot("end");
+    sum.atEnd = memoryUse();
     sum.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sum.gameSeconds = g.clock.time();
     sum.score = blackboard(g).config.playerScore;

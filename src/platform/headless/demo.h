@@ -7,8 +7,12 @@
 #include <string>
 
 #include "engine/game.h"
+#include "platform/headless/memory_use.h"
 
 namespace tv {
+
+// Longest demo: a thousand hours of game time.
+constexpr double kMaxDemoMinutes = 60000;
 
 struct DemoOptions {
     double minutes = 5;             // game time to play
@@ -26,6 +30,9 @@ struct DemoSummary {
     std::uint64_t frames = 0;
     double gameSeconds = 0, realSeconds = 0;
     std::size_t maxEntities = 0, maxRoutines = 0;
+    // What the process held once the first minute of game time was played (pictures and
+    // caches made) and at the end.
+    MemoryUse atMinute, atEnd;
 };
 
 // Returns the exit status (0 when the demo ran to its end).

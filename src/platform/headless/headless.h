@@ -75,6 +75,20 @@ struct SimOptions {
     std::uint64_t dumpEvery = 0;  // 0 = only after the last frame
 };
 
+// Largest input script read.
+constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
+// Longest run and frame time the simulator takes.
+constexpr std::uint64_t kMaxSimFrames = 100000000;  // 19 days at 60 frames a second
+constexpr double kMaxSimFrameTime = 10;
+// Shared values set from outside (--set, replays): whole numbers within a billion keep the sums
+// of a run inside 32 bits; floats within a thousand keep speeds and times sane.
+constexpr int kMaxSharedCount = 1000000000;
+constexpr float kMaxSharedValue = 1000;
+
+// A --scene value: a build number (digits only), or nothing when it names a file. A number too
+// large for any build list is an error.
+Result<std::optional<int>> sceneNumberArg(std::string_view scene);
+
 // Runs the simulator; returns the exit status (0 ok, 2 bad option, scene or script line).
 int runSim(const SimOptions& o, std::ostream& err);
 

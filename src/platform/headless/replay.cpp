@@ -76,9 +76,6 @@ bool isBits(const Json& v) {
 // speeds and shared values of everyday size. Wilder values are refused rather than played,
 // since they would run the clock past what the game's whole-second counters can hold.
 constexpr float kMaxFrameTime = 10;
-constexpr float kMaxSharedValue = 1000;
-// Shared whole numbers (score, lives, counters) within a billion keep sums of a run inside 32 bits.
-constexpr int kMaxSharedCount = 1000000000;
 
 Json bbJson(const GameState& state) {
     Json j = Json::object();
@@ -338,16 +335,20 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     blackboard(g) = head->bb;
     if (head->timeScale) g.clock.timeScale = *head->timeScale;
     const std::string& scene = head->scene;
-    const bool isNumber = !scene.empty() && scene.size() <= 9 &&
-                          scene.find_first_not_of("0123456789") == std::string::npos;
-    if (!isNumber && !scenes.anyFile && scene != scenes.namedFile) {
+    const Result<std::optional<int>> number = sceneNumberArg(scene);
+    if (!number) {
+        r.status = 2;
+        r.message = path + ":1: " + number.error();
+        return r;
+    }
+    if (!number.value() && !scenes.anyFile && scene != scenes.namedFile) {
         r.status = 2;
         r.message = path + ":1: the recording starts the scene file \"" + oneLine(scene) +
                     "\"; a recording may name a bundled scene number, or the file given with "
                     "--scene";
         return r;
     }
-    Result<void> loaded = isNumber ? g.loadScene(std::stoi(scene)) : g.loadSceneFile(scene);
+    Result<void> loaded = number.value() ? g.loadScene(*number.value()) : g.loadSceneFile(scene);
     if (!loaded) {
         r.status = 2;
         r.message = path + ": " + loaded.error();

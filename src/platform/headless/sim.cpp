@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "engine/behaviour.h"
+#include "engine/files.h"
 #include "engine/registry.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/json_out.h"
+#include "platform/headless/temp_folder.h"
 
 namespace tv {
 
@@ -476,6 +478,10 @@ Result<void> setBlackboard(GameState& state, std::string_view a) {
             if (value.empty() || *end || v < -2147483648L || v > 2147483647L)
                 return Error{"--set " + owner + "." + name + ": expected a whole number, got \"" +
                              value + "\""};
+            if (v < -kMaxSharedCount || v > kMaxSharedCount)
+                return Error{"--set " + owner + "." + name + ": " + value +
+                             " is out of range (from -" + std::to_string(kMaxSharedCount) + " to " +
+                             std::to_string(kMaxSharedCount) + ")"};
             *static_cast<int*>(p) = static_cast<int>(v);
             return {};
         }
@@ -484,6 +490,9 @@ Result<void> setBlackboard(GameState& state, std::string_view a) {
             if (value.empty() || *end || !std::isfinite(v))
                 return Error{"--set " + owner + "." + name + ": expected a number, got \"" + value +
                              "\""};
+            if (std::fabs(v) > kMaxSharedValue)
+                return Error{"--set " + owner + "." + name + ": " + value +
+                             " is out of range (from -1000 to 1000)"};
             *static_cast<float*>(p) = v;
             return {};
         }
@@ -509,12 +518,18 @@ Result<void> setSetting(Settings& st, std::string_view a) {
     if (!value.empty() && !*end) {
         if (i < -2147483648L || i > 2147483647L)
             return Error{"--setting " + key + ": number out of range"};
+        if (!Settings::inRange(key, static_cast<int>(i)))
+            return Error{"--setting " + key + ": " + value + " is out of range (" +
+                         rangeText(*Settings::storedRange(key)) + ")"};
         st.setInt(key, static_cast<int>(i));
         return {};
     }
     const float f = std::strtof(value.c_str(), &end);
     if (value.empty() || *end || !std::isfinite(f))
         return Error{"--setting " + key + ": expected a number, got \"" + value + "\""};
+    if (!Settings::inRange(key, f))
+        return Error{"--setting " + key + ": " + value + " is out of range (" +
+                     rangeText(*Settings::storedRange(key)) + ")"};
     st.setFloat(key, f);
     return {};
 }
@@ -581,9 +596,32 @@ std::string audioEventJson(const AudioEvent& a, std::uint64_t frame) {
 
 }  // namespace
 
+Result<std::optional<int>> sceneNumberArg(std::string_view scene) {
+    if (scene.empty() || scene.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::optional<int>{};
+    int n = 0;
+    const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), n);
+    if (ec != std::errc{} || end != scene.data() + scene.size() || n > 1000000)
+        return Error{"scene number " + std::string(scene) + " is out of range (from 0 to 1000000)"};
+    return std::optional<int>{n};
+}
+
 int runSim(const SimOptions& o, std::ostream& err) {
-    if (o.dt <= 0 || !std::isfinite(o.dt)) {
-        err << "talvon sim: --dt must be a positive number of seconds\n";
+    if (!(o.dt > 0 && o.dt <= kMaxSimFrameTime)) {
+        err << "talvon sim: --dt must be a number of seconds from 0 to 10 (more than 0)\n";
+        return 2;
+    }
+    if (o.frames < 1 || o.frames > kMaxSimFrames) {
+        err << "talvon sim: --frames must be from 1 to " << kMaxSimFrames << "\n";
+        return 2;
+    }
+    if (o.dumpEvery > kMaxSimFrames) {
+        err << "talvon sim: --dump-every must be from 0 to " << kMaxSimFrames << "\n";
+        return 2;
+    }
+    const Result<std::optional<int>> number = sceneNumberArg(o.scene);
+    if (!number) {
+        err << "talvon sim: --scene: " << number.error() << "\n";
         return 2;
     }
     if (o.screenW <= 0 || o.screenH <= 0) {
@@ -602,14 +640,13 @@ int runSim(const SimOptions& o, std::ostream& err) {
     }
     std::vector<InputLine> lines;
     if (!o.inputFile.empty()) {
-        std::ifstream in(o.inputFile, std::ios::binary);
-        if (!in) {
-            err << "talvon sim: cannot read input script " << o.inputFile << "\n";
+        Result<std::string> text = readRegularFile(o.inputFile, kMaxInputScriptBytes);
+        if (!text) {
+            err << "talvon sim: the input script " << oneLine(o.inputFile) << " " << text.error()
+                << "\n";
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Result<std::vector<InputLine>> r = parseInputScript(ss.str(), o.inputFile);
+        Result<std::vector<InputLine>> r = parseInputScript(text.value(), o.inputFile);
         if (!r) {
             err << "talvon sim: " << r.error() << "\n";
             return 2;
@@ -617,15 +654,14 @@ int runSim(const SimOptions& o, std::ostream& err) {
         lines = std::move(r.value());
     }
     std::string settingsPath = o.settingsFile;
-    std::string tempDir;
+    std::optional<TempFolder> temp;
     if (settingsPath.empty()) {
-        char tmpl[] = "/tmp/talvon-sim-XXXXXX";
-        if (!::mkdtemp(tmpl)) {
+        temp.emplace("sim");
+        if (temp->path().empty()) {
             err << "talvon sim: cannot make a temporary folder for the settings\n";
             return 2;
         }
-        tempDir = tmpl;
-        settingsPath = tempDir + "/settings.json";
+        settingsPath = temp->path() + "/settings.json";
     }
     int status = 0;
     {
@@ -645,11 +681,8 @@ int runSim(const SimOptions& o, std::ostream& err) {
                 err << "talvon sim: " << r.error() << "\n";
                 return 2;
             }
-        Result<void> loaded;
-        char* end = nullptr;
-        const long n = std::strtol(o.scene.c_str(), &end, 10);
-        if (!o.scene.empty() && !*end) loaded = game.loadScene(static_cast<int>(n));
-        else loaded = game.loadSceneFile(o.scene);
+        Result<void> loaded =
+            number.value() ? game.loadScene(*number.value()) : game.loadSceneFile(o.scene);
         if (!loaded) {
             err << "talvon sim: " << loaded.error() << "\n";
             return 2;
@@ -701,12 +734,12 @@ int runSim(const SimOptions& o, std::ostream& err) {
             }
         }
         out->flush();
-        if (!*out) status = 2;
-    }
-    if (!tempDir.empty()) {
-        for (const char* suffix : {"", ".bak", ".tmp", ".bak.tmp", ".bad"})
-            ::unlink((settingsPath + suffix).c_str());
-        ::rmdir(tempDir.c_str());
+        if (!*out) {
+            err << "talvon sim: cannot write the dump to "
+                << (o.dumpFile.empty() ? std::string("standard output") : oneLine(o.dumpFile))
+                << "\n";
+            status = 2;
+        }
     }
     return status;
 }

@@ -91,7 +91,8 @@ struct Fd {
 // Opens an entry and reads its header; -1 when there is no entry of this key with a size that fits.
 int openEntry(const std::string& path, std::uint64_t key, Header& h) {
     if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // without blocking: a named pipe put where an entry was is refused below, not waited on
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

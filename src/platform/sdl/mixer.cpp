@@ -1,5 +1,7 @@
 #include "platform/sdl/mixer.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,12 +34,33 @@ KeptAudio& keptAudio() {
     return k;
 }
 
+// ALSA's library prints its own errors to the terminal (eight lines when there is no sound card)
+// while SDL probes it. SDL loads the same library by name, so a quiet handler set here holds for
+// SDL's use too; the library stays loaded for the rest of the run.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* sym = ::dlsym(lib, "snd_lib_error_set_handler");
+    if (!sym) return;
+    SetHandler set = nullptr;
+    std::memcpy(&set, &sym, sizeof set);
+    set(&quietAlsa);
+}
+
 }  // namespace
 
 Mixer::Mixer(Private, Warn warn) : warn_(std::move(warn)) {}
 
 std::unique_ptr<Mixer> Mixer::open(Warn warn) {
     keptAudio().release();  // a new try reads the driver hints again
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (warn) warn(std::string("no sound: ") + SDL_GetError());
         return nullptr;

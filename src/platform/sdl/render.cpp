@@ -322,6 +322,11 @@ void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
     gui_.draw(game.gui.elements());
 }
 
+void FramePainter::endPicture() {
+    text_.endPicture();
+    textures_.endPicture();
+}
+
 void FramePainter::endFrame() {
     text_.endFrame();
     textures_.endFrame();

@@ -110,6 +110,8 @@ public:
     void draw(const Game& game, int pixelWidth, int pixelHeight);
     // After a frame is shown: copies and texts unused for a while are let go.
     void endFrame();
+    // The same for a picture drawn in memory (Snapshotter): caches keep only what it used.
+    void endPicture();
 
 private:
     SDL_Renderer* renderer_;

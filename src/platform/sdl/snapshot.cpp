@@ -44,9 +44,13 @@ std::unique_ptr<Snapshotter> Snapshotter::open(int width, int height,
 
 std::string Snapshotter::save(const Game& game, const std::string& path, float scale) {
     Impl& m = *impl_;
-    // no endFrame(): a few pictures keep few copies, and the background drawing it would start
-    // serves a window, not a picture
+    // no endFrame(): the background drawing it would start serves a window, not a picture; but
+    // what this picture did not use goes, or hundreds of pictures keep hundreds of scores
     m.painter->draw(game, m.width, m.height);
+    struct Trim {
+        FramePainter& p;
+        ~Trim() { p.endPicture(); }
+    } trim{*m.painter};
     if (scale >= 1.0f || scale <= 0.0f) return savePng(m.renderer.get(), path);
     SDL_RenderFlush(m.renderer.get());
     const int w = std::max(1, static_cast<int>(m.width * scale)),

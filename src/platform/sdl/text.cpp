@@ -103,6 +103,11 @@ TextTexture TextCache::get(std::string_view fontId, int pixelSize, std::string_v
     return {e.texture.get(), e.width, e.height};
 }
 
+void TextCache::endPicture() {
+    std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+    ++frame_;
+}
+
 void TextCache::endFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;

@@ -32,6 +32,8 @@ public:
                     int align);
     // Ends a rendered frame: strings unused for a while are dropped (the score changes often).
     void endFrame();
+    // Ends a picture drawn in memory: the strings it did not use go (the score is new in each).
+    void endPicture();
     bool haveFont();
 
 private:

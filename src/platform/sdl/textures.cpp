@@ -361,6 +361,14 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
     return &it->second.tex;
 }
 
+void TextureCache::endPicture() {
+    for (auto& [id, e] : cache_) {
+        std::erase_if(e.sizes, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+        std::erase_if(e.turns, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+    }
+    ++frame_;
+}
+
 void TextureCache::endFrame() {
     if (frame_ == 1) {
         // a frame has been shown: the rest of the art can be drawn ahead, off this thread

@@ -67,6 +67,9 @@ public:
     // Ends a drawn frame: resampled copies not used for a while are let go. The second one (the
     // first frame is on the screen by then) starts the background drawing.
     void endFrame();
+    // Ends a picture drawn in memory: the sizes and turns it did not use go, and no background
+    // drawing starts (a long demo takes hundreds of pictures of ever new turns).
+    void endPicture();
 
 private:
     bool upload(SpriteTexture& t, const Picture& p, std::string_view id,

@@ -2,7 +2,14 @@
 // driver, so no sound card is needed): loops, pause and resume, voice limits, sources that go away.
 #include "platform/sdl/mixer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "../../engine/test_support.h"
 #include "game/register.h"
@@ -10,6 +17,35 @@
 
 namespace tv::sdl {
 namespace {
+
+TEST(NoSoundCard, TheSoundLibraryPrintsNothingAndTheGameSaysNoSoundOnce) {
+    struct stat st {};
+    if (::stat("/dev/snd", &st) == 0) GTEST_SKIP() << "this machine has a sound card";
+    const std::string errFile = "/tmp/talvon-alsa-" + std::to_string(::getpid()) + ".txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // the child's terminal is a file: whatever the library prints lands in it
+        const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+        int warnings = 0;
+        auto m = Mixer::open([&](const std::string& w) {
+            ++warnings;
+            ::dprintf(2, "talvon: %s\n", w.c_str());
+        });
+        ::_exit(m ? 3 : warnings == 1 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::stringstream ss;
+    ss << std::ifstream(errFile).rdbuf();
+    std::remove(errFile.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "ALSA found a device";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ss.str();
+    EXPECT_EQ(ss.str().find("ALSA lib"), std::string::npos) << ss.str();
+    EXPECT_NE(ss.str().find("talvon: no sound"), std::string::npos) << ss.str();
+}
 
 class Mixing : public ::testing::Test {
 protected:

@@ -9,7 +9,11 @@
 #include <map>
 #include <sstream>
 
+#include "game/register.h"
+#include "platform/headless/autopilot.h"
 #include "platform/headless/demo.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/memory_use.h"
 #include "platform/sdl/handles.h"
 
 namespace tv::sdl {
@@ -72,6 +76,41 @@ TEST(Snapshot, DemoPicturesAreFramesOfTheGameAtTheAskedSize) {
         EXPECT_GT(light, 50) << label;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(Snapshot, HundredsOfPicturesHoldNoMoreThanTheFirstFew) {
+    // a long demo took a picture per scene and kept every score text and sprite turn it drew
+    if (BuildList::bundled().path(4).empty()) GTEST_SKIP() << "no stage scene 4 yet";
+    ImageInit image;
+    auto camera = Snapshotter::open(480, 270, [](const std::string&) {});
+    ASSERT_TRUE(camera);
+    HeadlessAds ads;
+    Services services;
+    services.ads = &ads;
+    Game g(gameRegistry(), BuildList::bundled(), services,
+           std::make_unique<MemorySettingsStorage>());
+    ASSERT_TRUE(g.loadScene(4).ok());
+    Autopilot pilot;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("talvon-snapshot-many-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    std::size_t after20 = 0;
+    for (int picture = 1; picture <= 100; ++picture) {
+        for (int i = 0; i < 20; ++i) {
+            const std::string press = pilot.decide(g, g.input);
+            g.logic(1.0f / 60);
+            g.guiPass(960, 540, {}, press);
+            g.audio.take();
+        }
+        g.bb.config.playerScore += 1234;  // a new score text in every picture
+        ASSERT_EQ(camera->save(g, path, 1.0f), "");
+        if (picture == 20) after20 = memoryUse().heapBytes;
+    }
+    std::remove(path.c_str());
+    if (after20 == 0) GTEST_SKIP() << "this system does not say how much heap is in use";
+    const std::size_t end = memoryUse().heapBytes;
+    EXPECT_LT(end, after20 + (1u << 20))
+        << "the heap grew by " << (end - after20) / 1024 << " KiB over 80 pictures";
 }
 
 }  // namespace
