@@ -15,6 +15,7 @@
 #include "../engine/test_support.h"
 #include "engine/clock.h"
 #include "engine/registry.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 
 namespace tv::test {
@@ -271,10 +272,10 @@ TEST(ClockBounds, NoTimeScaleOrFrameTimeRunsTheClockPastItsWholeSecondCounters) 
     TestGame g(gameRegistry());
     g.load(R"({"templates": [{"name": "ship", "tag": "player", "behaviours": {"playerScript": {}}}],
                "entities": [{"name": "rules", "behaviours": {"config": {"player": "@ship"}}}]})");
-    g->bb.config.gameSpeed = 1000;
+    blackboard(*g).config.gameSpeed = 1000;
     g.run(3000, 10);
-    EXPECT_EQ(g->bb.config.Timeload, static_cast<int>(g->clock.time()));
-    EXPECT_GT(g->bb.config.Timeload, 0);
+    EXPECT_EQ(blackboard(*g).config.Timeload, static_cast<int>(g->clock.time()));
+    EXPECT_GT(blackboard(*g).config.Timeload, 0);
 }
 
 // Scene files on disk: includes, pipes, folders and links.

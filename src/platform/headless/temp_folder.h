@@ -27,7 +27,7 @@ inline void removeTree(const std::string& path) {
             const std::string name = e->d_name;
             if (name == "." || name == "..") continue;
             const std::string p = path + "/" + name;
-            struct stat st{};
+            struct stat st {};
             if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) removeTree(p);
             else ::unlink(p.c_str());
         }
@@ -89,7 +89,7 @@ public:
             const long pid = tempfolder::pidIn(name.substr(prefix.size()));
             if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
             if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-            struct stat st{};
+            struct stat st {};
             const std::string p = dir + "/" + name;
             if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
                 continue;

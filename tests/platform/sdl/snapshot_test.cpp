@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/demo.h"
@@ -102,7 +103,7 @@ TEST(Snapshot, HundredsOfPicturesHoldNoMoreThanTheFirstFew) {
             g.guiPass(960, 540, {}, press);
             g.audio.take();
         }
-        g.bb.config.playerScore += 1234;  // a new score text in every picture
+        blackboard(g).config.playerScore += 1234;  // a new score text in every picture
         ASSERT_EQ(camera->save(g, path, 1.0f), "");
         if (picture == 20) after20 = memoryUse().heapBytes;
     }
