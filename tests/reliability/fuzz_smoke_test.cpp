@@ -23,7 +23,7 @@ TEST(FuzzSmoke, EveryReaderSurvivesItsSeedsAndAFewSecondsOfFuzzing) {
     ASSERT_TRUE(WIFEXITED(status)) << out;
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_NE(out.find("fuzz: 4 passed, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("fuzz: 5 passed, 0 failed"), std::string::npos) << out;
     std::cout << out;
 }
 

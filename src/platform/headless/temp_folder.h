@@ -3,7 +3,9 @@
 #pragma once
 
 #include <dirent.h>
+#ifndef __wasi__
 #include <signal.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
