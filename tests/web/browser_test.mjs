@@ -582,20 +582,24 @@ async function testStage() {
   const rest0 = await page.evaluate(() => window.talvon.stats.frames);
   await page.waitForTimeout(700);
   const rest1 = await page.evaluate(() => ({ frames: window.talvon.stats.frames, idle: window.talvon.idle(),
-                                             hint: !document.getElementById('resume-hint').hidden, lock: window.__locks.held }));
+                                             hint: !document.getElementById('resume-hint').hidden, lock: window.__locks.held,
+                                             sound: window.talvon.audio().state }));
   const stillPaused = await dump(page);
   check('test stage: six fingers pause the game', paused.timeScale === 0 && stillPaused.timeScale === 0 && stillPaused.clock === paused.clock,
         `time scale ${paused.timeScale}, clock ${paused.clock} -> ${stillPaused.clock}`);
   const quiet = await page.evaluate(() => window.talvon.audio());
   check('test stage: the pause pauses the music', !quiet.playing.includes('music_stage1'), `playing ${quiet.playing.join(', ') || 'nothing'}`);
-  check('test stage: while paused the page draws nothing and lets the screen sleep', rest1.idle && rest1.frames === rest0 && rest1.lock === 0,
-        `frames ${rest0} -> ${rest1.frames}, idle ${rest1.idle}, wake locks ${rest1.lock}`);
+  check('test stage: while paused the page draws nothing, suspends the sound and lets the screen sleep',
+        rest1.idle && rest1.frames === rest0 && rest1.lock === 0 && rest1.sound === 'suspended',
+        `frames ${rest0} -> ${rest1.frames}, idle ${rest1.idle}, sound ${rest1.sound}, wake locks ${rest1.lock}`);
   check('test stage: a pause by fingers offers no tap to resume', !rest1.hint);
   await touch(cdp, 'touchStart', six);
   await frames(page, 4);
   await touch(cdp, 'touchEnd', []);
   await frames(page, 4);
-  check('test stage: six fingers again resume', (await page.evaluate(() => window.talvon.timeScale())) > 0);
+  const again6 = await page.evaluate(() => ({ scale: window.talvon.timeScale(), sound: window.talvon.audio().state }));
+  check('test stage: six fingers again resume, with the sound', again6.scale > 0 && again6.sound === 'running',
+        `time scale ${again6.scale}, sound ${again6.sound}`);
 
   // the pause button: big enough for a thumb, inside the screen; the page's pause resumes on a tap
   const box = await page.locator('#pause').boundingBox();

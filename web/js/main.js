@@ -355,8 +355,10 @@ async function boot() {
       fpsSince = now;
     }
     if (restful()) {
+      // and the sound stops working too (the paused music is silent anyway)
       idle = true;
       last = null;
+      audio.suspend(true);
       return;
     }
     requestAnimationFrame(loop);
@@ -370,6 +372,7 @@ async function boot() {
   function wake() {
     if (!idle) return;
     idle = false;
+    if (!document.hidden) audio.suspend(false);
     requestAnimationFrame(loop);
   }
   input.onActivity = wake;
