@@ -131,6 +131,60 @@ TEST(GameFlow, PressToStartOpensTheBriefingWhichLeadsToStage1) {
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 
+// The briefing goes on to stage 1 by itself within 6 s, or at once when the player taps,
+// clicks, presses a key or a controller button.
+struct SkipCase {
+    const char* name;
+    void (*press)(Input&);  // what the player does in one frame; nullptr = nothing
+};
+
+class BriefingSkip : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(BriefingSkip, ATappingPlayerSteersWithin15SecondsOfLaunch) {
+    const SkipCase c = GetParam();
+    Session s;
+    ASSERT_TRUE(s.start(0));
+    ASSERT_TRUE(s.runUntilScene(2, 12)) << "the title did not come";
+    s.frame("Press to Start");
+    ASSERT_TRUE(s.runUntilScene(3, 3)) << "no briefing after the press";
+    const double briefing = s.loadedAt(3);
+    s.runFor(0.5);  // the player reads the first line
+    if (c.press) {
+        c.press(s.game->input);
+        s.frame();
+        s.game->input = Input{};
+    }
+    ASSERT_TRUE(s.runUntilScene(4, 8)) << "the briefing did not move on to stage 1";
+    EXPECT_LE(s.loadedAt(4) - briefing, c.press ? 1.2 : 6.05);
+    s.frame();
+    ASSERT_TRUE(s.hasStandardFighter());
+    // the player drags to the right and the fighter follows
+    const float x0 = s.game->bb.playerScript.x;
+    for (int i = 0; i < 10; ++i) {
+        s.game->input.touches = {
+            Touch{0, 480, 100, 10, 0, i ? TouchPhase::Moved : TouchPhase::Began}};
+        s.frame();
+    }
+    s.game->input = Input{};
+    s.frame();
+    EXPECT_GT(s.game->bb.playerScript.x, x0 + 3) << "the fighter did not steer";
+    if (c.press) {
+        EXPECT_LE(s.seconds(), 15.0) << "the player steered too late";
+    }
+    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Briefing, BriefingSkip,
+    ::testing::Values(SkipCase{"Waiting", nullptr},
+                      SkipCase{"Tap",
+                               [](Input& in) {
+                                   in.touches = {Touch{0, 480, 270, 0, 0, TouchPhase::Began}};
+                               }},
+                      SkipCase{"Key", [](Input& in) { in.keysDown = {"return"}; }},
+                      SkipCase{"Button", [](Input& in) { in.fire1 = 1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A fighter left alone in a stage half is shot down four times (three spares and the first),
 // which ends on the game-over screen; "Continue" there reloads the same half.
 class StageContinue : public ::testing::TestWithParam<int> {};

@@ -2,6 +2,7 @@
 #include "game/blackboard.h"
 #include "game/register.h"
 #include "screens/captions/caption.h"
+#include "screens/captions/captionSkip.h"
 #include "screens/captions/pause.h"
 #include "screens/captions/pingyu.h"
 #include "screens/captions/tips.h"
@@ -26,6 +27,7 @@ void registerCaptions(Registry& r) {
     r.add<pingyu6>("pingyu6");
     r.add<pingyu7>("pingyu7");
     r.add<caption>("caption");
+    r.add<captionSkip>("captionSkip");
 }
 
 }  // namespace tv
