@@ -92,6 +92,9 @@ CLI::App* addSimCommand(CLI::App& app, SimArgs& a) {
     cmd->add_option("--dump", a.sim.dumpFile, "Write the dump here (default standard output)");
     cmd->add_option("--dump-every", a.sim.dumpEvery,
                     "Dump after every N-th frame (default: only the last)");
+    cmd->add_flag("--autopilot", a.sim.autopilot, "The autopilot plays");
+    cmd->add_flag("--until-scene-change", a.sim.untilSceneChange,
+                  "Stop after the frame in which another scene loads");
     return cmd;
 }
 

@@ -71,8 +71,10 @@ struct SimOptions {
     std::string settingsFile;           // "" = a fresh temporary file
     int screenW = 960, screenH = 540;
     std::string ads = "ready";
-    std::string dumpFile;         // "" = standard output
-    std::uint64_t dumpEvery = 0;  // 0 = only after the last frame
+    std::string dumpFile;           // "" = standard output
+    std::uint64_t dumpEvery = 0;    // 0 = only after the last frame
+    bool autopilot = false;         // the autopilot plays (after the input script's lines)
+    bool untilSceneChange = false;  // stop after the frame that loads another scene
 };
 
 // Largest input script read.

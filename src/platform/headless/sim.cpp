@@ -15,6 +15,7 @@
 #include "engine/files.h"
 #include "engine/registry.h"
 #include "game/register.h"
+#include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/json_out.h"
 #include "platform/headless/temp_folder.h"
@@ -701,8 +702,14 @@ int runSim(const SimOptions& o, std::ostream& err) {
         std::vector<GameEvent> events;
         std::vector<std::string> extra;
         bool wasDown = false;
+        Autopilot pilot;
+        const int firstScene = game.scene().buildNumber();
         for (std::uint64_t k = 1; k <= o.frames; ++k) {
-            const std::string press = script.apply(k, game.input, &ads);
+            std::string press = script.apply(k, game.input, &ads);
+            if (o.autopilot) {
+                const std::string pilotPress = pilot.decide(game, game.input);
+                if (press.empty()) press = pilotPress;
+            }
             game.logic(static_cast<float>(o.dt));
             // the first touch doubles as the GUI pointer (GUI y grows downwards)
             GuiPointer ptr;
@@ -722,7 +729,8 @@ int runSim(const SimOptions& o, std::ostream& err) {
             game.guiPass(o.screenW, o.screenH, ptr, press);
             for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
             for (const AudioEvent& a : game.audio.take()) extra.push_back(audioEventJson(a, k));
-            if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames) {
+            const bool changed = o.untilSceneChange && game.scene().buildNumber() != firstScene;
+            if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames || changed) {
                 // the GUI of the frame a line is written for, not of every frame before it
                 for (const GuiElement& e : game.gui.elements()) {
                     extra.emplace_back();
@@ -732,6 +740,7 @@ int runSim(const SimOptions& o, std::ostream& err) {
                 events.clear();
                 extra.clear();
             }
+            if (changed) break;
         }
         out->flush();
         if (!*out) {
