@@ -27,6 +27,11 @@ struct SpriteInfo {
 
 std::span<const SpriteInfo> sprites();  // the whole catalogue
 const SpriteInfo* findSprite(std::string_view id);
+// Enemy shots and the fighter's hit core are drawn above the rest of the world (still under the
+// HUD), so no cloud, explosion or ship hides what can hurt the fighter or where it can be hit.
+bool drawnOnTop(std::string_view id);
+// The depth a renderer sorts a sprite by: its z, raised above every world z when drawn on top.
+inline float drawDepth(std::string_view id, float z) { return drawnOnTop(id) ? z + 1000.f : z; }
 Image makeSprite(std::string_view id);  // draws one sprite; unknown id -> empty Image
 
 }  // namespace tv::art

@@ -32,14 +32,14 @@ constexpr Entry kEntries[] = {
     {spr("fighter_wing1", 5.6f, 3.2f), 224, 128, draw::fighter, 1},
     {spr("fighter_wing2", 4.6f, 3.2f), 184, 128, draw::fighter, 2},
     {spr("fighter_keyboard", 3.2f, 3.2f), 128, 128, draw::fighter, 3},
-    {spr("hitbox", .8f, .8f), 64, 64, draw::hitbox, 0},
+    {spr("hitbox", 1.6f, 1.6f), 96, 96, draw::hitbox, 0},
     {spr("shot", .5f, 1.6f), 40, 128, draw::shot, 0},
     {spr("shot2", .6f, 3.f), 40, 200, draw::shot, 1},
     {spr("bomb", 1.4f, 1.4f), 80, 80, draw::shot, 2},
     // enemy shots
-    {spr("eshot", .8f, .8f), 64, 64, draw::enemyShot, 0},
-    {spr("eshot_fast", .5f, 1.2f), 40, 96, draw::enemyShot, 1},
-    {spr("eshot_big", 1.6f, 1.6f), 112, 112, draw::enemyShot, 2},
+    {spr("eshot", 1.5f, 1.5f), 96, 96, draw::enemyShot, 0},
+    {spr("eshot_fast", 1.2f, 2.f), 72, 120, draw::enemyShot, 1},
+    {spr("eshot_big", 2.2f, 2.2f), 128, 128, draw::enemyShot, 2},
     // common and patterned enemies, all facing down the screen
     {spr("enemy_dart", 2.4f, 2.4f), 96, 96, draw::enemy, 0},
     {spr("enemy_saucer", 3.f, 3.f), 112, 112, draw::enemy, 1},
@@ -137,6 +137,8 @@ const Entry* findEntry(std::string_view id) {
 }  // namespace
 
 std::span<const SpriteInfo> sprites() { return kInfos; }
+
+bool drawnOnTop(std::string_view id) { return id.starts_with("eshot") || id == "hitbox"; }
 
 const SpriteInfo* findSprite(std::string_view id) {
     const Entry* e = findEntry(id);

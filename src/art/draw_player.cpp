@@ -98,14 +98,17 @@ Canvas fighter(int w, int h, int variant) {
     return c;
 }
 
+// The fighter's hit core: a bright ring as large as its contact circle (0.6 of the 0.8 half
+// width) around a white dot, so the player sees exactly what can be hit.
 Canvas hitbox(int w, int h, int) {
     Canvas c = canvasFor(w, h, 40);
     const Colour pink = hex(0xFF3A8C);
-    c.glow(Path().ring({0, 0}, 13.5f, 10.5f), pink, 3, 1.2f);
-    c.fill(Path().ring({0, 0}, 13.f, 11.f), kWhite);
+    c.glow(Path().ring({0, 0}, 16.f, 13.f), pink, 3, 1.2f);
+    c.fill(Path().ring({0, 0}, 16.5f, 14.5f), withAlpha(hex(0x1A0010), .85f));
+    c.fill(Path().ring({0, 0}, 15.5f, 13.5f), kWhite);
     for (int i = 0; i < 4; ++i) {
         const float a = kPi * .5f * float(i) + kPi * .25f;
-        c.fill(Path().line(polar(15, a), polar(18, a), 2.2f), lighter(pink, .5f));
+        c.fill(Path().line(polar(17, a), polar(19.5f, a), 2.f), lighter(pink, .5f));
     }
     c.fill(Path().circle({0, 0}, 7),
            Paint::radial({0, 0}, 7, {{0, withAlpha(pink, .8f)}, {1, withAlpha(pink, 0)}}),
@@ -160,38 +163,50 @@ Canvas shot(int w, int h, int variant) {
     return c;
 }
 
+// Enemy shots read on every ground: a white-hot core, a hot magenta (or orange) band, a dark
+// rim that separates them from bright ground and a soft glow that lifts them off dark ground.
+// They are round or drop-shaped and warm, where the fighter's are long, thin and cyan.
 Canvas enemyShot(int w, int h, int variant) {
     const Colour magenta = hex(0xFF1FB4), pink = hex(0xFF8AE6), orange = hex(0xFF7A1A),
-                 white{1, 1, 1, 1};
-    if (variant == 1) {  // fast needle, points down the screen
-        Canvas c = canvasFor(w, h, 25);
-        const float hh = halfHeight(c, 25);
-        std::vector<Vec2> drop;
-        for (int i = 0; i <= 16; ++i)
-            drop.push_back(Vec2{0, hh - 12} + polar(6.5f, kPi * float(i) / 16.f));
-        drop.push_back({0, -hh + 4});
-        const Path p = Path().poly(drop);
-        c.glow(p, orange, 4, 1.3f);
-        c.fill(p, Paint::linear({0, hh}, {0, -hh},
-                                {{0, lighter(orange, .5f)}, {.5f, orange}, {1, hex(0xC8300A)}}));
-        c.fill(Path().ellipse({0, hh - 14}, 3, 6), white);
+                 rim = hex(0x2A0320), white{1, 1, 1, 1};
+    if (variant == 1) {  // fast drop, points down the screen
+        Canvas c = canvasFor(w, h, 40);
+        const float hh = halfHeight(c, 40);
+        auto drop = [&](float r, float tail) {
+            std::vector<Vec2> pts;
+            for (int i = 0; i <= 24; ++i)
+                pts.push_back(Vec2{0, hh - 18} + polar(r, kPi * float(i) / 24.f));
+            for (int i = 1; i < 12; ++i) {  // the sides narrow to the tail
+                const float f = float(i) / 12.f;
+                pts.push_back({-r * (1 - f) * (1 - f), hh - 18 - f * tail});
+            }
+            pts.push_back({0, hh - 18 - tail});
+            for (int i = 11; i >= 1; --i) {
+                const float f = float(i) / 12.f;
+                pts.push_back({r * (1 - f) * (1 - f), hh - 18 - f * tail});
+            }
+            return Path().poly(pts);
+        };
+        c.glow(drop(14.5f, 2 * hh - 22), orange, 3.5f, 2.2f);
+        c.fill(drop(14.5f, 2 * hh - 22), rim);
+        c.fill(drop(11.f, 2 * hh - 30),
+               Paint::linear({0, hh}, {0, -hh},
+                             {{0, lighter(orange, .6f)}, {.35f, orange}, {1, hex(0xC8300A)}}));
+        c.fill(Path().ellipse({0, hh - 19}, 5.5f, 7.5f), white);
         return c;
     }
     const bool big = variant == 2;
-    Canvas c = canvasFor(w, h, big ? 50.f : 40.f);
-    const float r = big ? 16.f : 11.f;
-    if (big) {
-        c.fill(Path().star({0, 0}, r + 7, r - 1, 10),
-               Paint::radial({0, 0}, r + 7, {{0, pink}, {1, hex(0x8A1AFF)}}));
-        c.glow(Path().circle({0, 0}, r + 2), hex(0xB42AFF), 4, 1);
-    } else {
-        c.glow(Path().circle({0, 0}, r), magenta, 4, 1.3f);
-    }
-    c.fill(Path().circle({0, 0}, r),
-           Paint::radial(
-               {0, 0}, r,
-               {{0, white}, {.35f, white}, {.55f, pink}, {.85f, magenta}, {1, hex(0x9A0070)}}));
-    c.fill(Path().ring({0, 0}, r, r - 1.6f), withAlpha(hex(0x6A0050), .8f));
+    Canvas c = canvasFor(w, h, 40);
+    const float r = 16.f, band = r - 4.5f;
+    const Colour deep = big ? hex(0x8A1AFF) : hex(0xC0007A);
+    c.glow(Path().circle({0, 0}, r), big ? hex(0xB42AFF) : magenta, 3.5f, 2.4f);
+    if (big)
+        c.fill(Path().star({0, 0}, r + 3.5f, r - 1, 10),
+               Paint::radial({0, 0}, r + 3.5f, {{0, pink}, {1, deep}}));
+    c.fill(Path().circle({0, 0}, r), rim);
+    c.fill(Path().circle({0, 0}, band),
+           Paint::radial({0, 0}, band,
+                         {{0, white}, {.5f, white}, {.68f, pink}, {.88f, magenta}, {1, deep}}));
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/art.h"
 #include "platform/sdl/texture_rect.h"
 
 namespace tv::sdl {
@@ -82,7 +83,7 @@ void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out) {
         if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) ||
             !e->activeInHierarchy())
             continue;
-        out.push_back({e->position().z, e->layer, index, e});
+        out.push_back({art::drawDepth(e->sprite, e->position().z), e->layer, index, e});
     }
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.z != b.z) return a.z < b.z;

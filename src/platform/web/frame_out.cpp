@@ -53,7 +53,7 @@ void buildQuads(const Scene& scene, const WorldView& view, TextureTable& texture
         if (!e || (e->sprite.empty() && !(e->hasText && !e->text.empty())) ||
             !e->activeInHierarchy())
             continue;
-        items.push_back({e->position().z, e->layer, index, e});
+        items.push_back({art::drawDepth(e->sprite, e->position().z), e->layer, index, e});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.z != b.z) return a.z < b.z;
