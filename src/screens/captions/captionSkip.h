@@ -14,7 +14,7 @@ public:
 
 private:
     bool pressed();
-    float skippedAt_ = -1;  // scene time of the press; -1 = not skipped
+    float skippedAt_ = -1;     // scene time of the press; -1 = not skipped
     bool fireWasDown_ = true;  // a button already held when the scene loaded is no press
 };
 
