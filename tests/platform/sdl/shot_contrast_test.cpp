@@ -36,9 +36,7 @@ double luminance(const Uint8* p) {
            0.0722 * linear(p[2] / 255.0);
 }
 
-double contrast(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 struct Picture {
     SurfacePtr rgba;
@@ -111,9 +109,9 @@ TEST_P(ShotContrast, EveryEnemyShotStandsOutFromTheGroundUnderIt) {
     std::string warning;
     auto camera = Snapshotter::open(kW, kH, [&](const std::string& w) { warning = w; });
     ASSERT_TRUE(camera) << warning;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("talvon-contrast-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(c.scene));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("talvon-contrast-" + std::to_string(::getpid()) + "-" + std::to_string(c.scene));
     std::filesystem::create_directories(dir);
 
     HeadlessAds ads;
@@ -170,26 +168,28 @@ TEST_P(ShotContrast, EveryEnemyShotStandsOutFromTheGroundUnderIt) {
             if (best < worst) {
                 worst = best;
                 worstAt = e->name + " at (" + std::to_string(int(e->x())) + ", " +
-                          std::to_string(int(e->y())) + ") after " +
-                          std::to_string(int(moment)) + " s";
+                          std::to_string(int(e->y())) + ") after " + std::to_string(int(moment)) +
+                          " s";
             }
             game.scene().requestRemove(*e);
         }
         game.scene().sweep();
     }
     RecordProperty("worst_contrast", std::to_string(worst));
-    EXPECT_GE(worst, kMinContrast) << "scene " << c.scene << ": " << worstAt << " (pictures in "
-                                   << dir.string() << ")";
+    EXPECT_GE(worst, kMinContrast)
+        << "scene " << c.scene << ": " << worstAt << " (pictures in " << dir.string() << ")";
     if (worst >= kMinContrast) std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, ShotContrast,
-    ::testing::Values(ContrastCase{4, "1a"}, ContrastCase{6, "1b"}, ContrastCase{7, "2a"},
-                      ContrastCase{8, "2b"}, ContrastCase{9, "3a"}, ContrastCase{10, "3b"},
-                      ContrastCase{11, "4a"}, ContrastCase{12, "4b"}, ContrastCase{13, "5"},
-                      ContrastCase{17, "final"}),
-    [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(Stages, ShotContrast,
+                         ::testing::Values(ContrastCase{4, "1a"}, ContrastCase{6, "1b"},
+                                           ContrastCase{7, "2a"}, ContrastCase{8, "2b"},
+                                           ContrastCase{9, "3a"}, ContrastCase{10, "3b"},
+                                           ContrastCase{11, "4a"}, ContrastCase{12, "4b"},
+                                           ContrastCase{13, "5"}, ContrastCase{17, "final"}),
+                         [](const auto& info) {
+                             return "Scene" + std::to_string(info.param.scene);
+                         });
 
 }  // namespace
 }  // namespace tv::sdl
