@@ -180,11 +180,11 @@ TEST(Sprites, UnknownIdsGiveNothing) {
 struct Tone {
     float lum = 0, r = 0, g = 0, b = 0;
 };
-Tone toneOf(const Image& img, int minAlpha) {
+Tone toneOf(const Image& img, int minAlpha, float minLum = -1) {
     Tone t;
     int n = 0;
     for (std::uint32_t p : img.rgba)
-        if (alphaOf(p) >= minAlpha) {
+        if (alphaOf(p) >= minAlpha && luminance(p) > minLum) {
             t.lum += luminance(p);
             t.r += channel(p, 24);
             t.g += channel(p, 16);
@@ -199,7 +199,20 @@ TEST_F(Catalogue, ShotsStandOutFromEveryStageGround) {
     const char* grounds[] = {"bg_stage1", "bg_stage2", "bg_stage3",
                              "bg_stage4", "bg_stage5", "bg_final"};
     const Tone shot = toneOf(image("shot"), 250), shot2 = toneOf(image("shot2"), 250);
-    const Tone enemy = toneOf(image("eshot"), 250), enemyFast = toneOf(image("eshot_fast"), 250);
+    // an enemy shot's body is bright; its dark rim (the rest of its solid part) keeps it apart
+    // from bright ground
+    const Tone enemy = toneOf(image("eshot"), 250, .1f),
+               enemyFast = toneOf(image("eshot_fast"), 250, .1f);
+    for (const char* id : {"eshot", "eshot_fast", "eshot_big"}) {
+        const Image img = image(id);
+        int solid = 0, dark = 0;
+        for (std::uint32_t p : img.rgba)
+            if (alphaOf(p) >= 250) {
+                ++solid;
+                if (luminance(p) < .08f) ++dark;
+            }
+        EXPECT_GT(dark, solid / 8) << id << " has no dark rim";
+    }
     for (const char* g : grounds) {
         const Tone ground = toneOf(image(g), 0);
         EXPECT_LT(ground.lum, .35f) << g << " should be dark enough for shots to read";
