@@ -159,7 +159,7 @@ TEST_P(BriefingSkip, ATappingPlayerSteersWithin15SecondsOfLaunch) {
     s.frame();
     ASSERT_TRUE(s.hasStandardFighter());
     // the player drags to the right and the fighter follows
-    const float x0 = s.game->bb.playerScript.x;
+    const float x0 = blackboard(*s.game).playerScript.x;
     for (int i = 0; i < 10; ++i) {
         s.game->input.touches = {
             Touch{0, 480, 100, 10, 0, i ? TouchPhase::Moved : TouchPhase::Began}};
@@ -167,7 +167,7 @@ TEST_P(BriefingSkip, ATappingPlayerSteersWithin15SecondsOfLaunch) {
     }
     s.game->input = Input{};
     s.frame();
-    EXPECT_GT(s.game->bb.playerScript.x, x0 + 3) << "the fighter did not steer";
+    EXPECT_GT(blackboard(*s.game).playerScript.x, x0 + 3) << "the fighter did not steer";
     if (c.press) {
         EXPECT_LE(s.seconds(), 15.0) << "the player steered too late";
     }

@@ -17,6 +17,7 @@
 
 #include "art/art.h"
 #include "engine/game.h"
+#include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/handles.h"
@@ -119,7 +120,7 @@ TEST_P(ShotContrast, EveryEnemyShotStandsOutFromTheGroundUnderIt) {
     services.ads = &ads;
     Game game(gameRegistry(), BuildList::bundled(), services,
               std::make_unique<MemorySettingsStorage>());
-    game.bb.config.playerNum = 999;
+    blackboard(game).config.playerNum = 999;
     ASSERT_TRUE(game.loadScene(c.scene).ok());
 
     double worst = 1e9;
