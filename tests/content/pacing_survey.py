@@ -27,8 +27,9 @@ LENGTH_MIN, LENGTH_MAX = 120.0, 180.0
 SAMPLE_FRAMES = 12  # 0.2 s at 60 frames a second
 LIMIT_SECONDS = 200  # a scene still running by then fails on its length anyway
 
-# The world rectangle the 960x540 view shows (the camera's 35.4 units of height, 16:9).
-VIEW_HALF_W, VIEW_HALF_H = 31.4, 17.7
+# The world rectangle the 960x540 view shows (src/engine/view.h: 38.4 units of height around
+# y = 0.3, 16:9).
+VIEW_HALF_W, VIEW_TOP, VIEW_BOTTOM = 34.1, 19.5, -18.9
 
 # Tags whose contacts hurt the fighter or that its shots fight (enemies, bosses, hazards).
 HOSTILE_TAGS = {"moster", "moster11", "moster12", "moster13", "moster15", "monster4",
@@ -66,7 +67,7 @@ def big(e):
 
 def in_view(e, margin=0.0):
     x, y = e["pos"][0], e["pos"][1]
-    return abs(x) <= VIEW_HALF_W + margin and abs(y) <= VIEW_HALF_H + margin
+    return abs(x) <= VIEW_HALF_W + margin and VIEW_BOTTOM - margin <= y <= VIEW_TOP + margin
 
 
 def survey(talvon, scene, file=None):

@@ -1,6 +1,8 @@
-// The orthographic world camera: a fixed 35.4-unit-tall view centred on the origin, as wide as the
-// window's shape allows, mapped to window pixels (origin top-left, y down).
+// The orthographic world camera (the view of engine/view.h), mapped to window pixels (origin
+// top-left, y down).
 #pragma once
+
+#include "engine/view.h"
 
 namespace tv::sdl {
 
@@ -9,19 +11,19 @@ struct PixelPoint {
 };
 
 struct WorldView {
-    static constexpr float kHalfHeight = 17.7f;  // world units from the centre to the top edge
+    static constexpr float kHalfHeight = view::kHalfHeight;  // world units, centre to top edge
 
     int pixelWidth = 960;
     int pixelHeight = 540;
 
-    float pixelsPerUnit() const { return static_cast<float>(pixelHeight) / (2.0f * kHalfHeight); }
+    float pixelsPerUnit() const { return view::pixelsPerUnit(pixelWidth, pixelHeight); }
     // World units from the centre to the side edges: wider windows show more at the sides.
     float halfWidth() const { return static_cast<float>(pixelWidth) * 0.5f / pixelsPerUnit(); }
 
     PixelPoint toPixel(float x, float y) const {
         const float ppu = pixelsPerUnit();
         return {static_cast<float>(pixelWidth) * 0.5f + x * ppu,
-                static_cast<float>(pixelHeight) * 0.5f - y * ppu};
+                static_cast<float>(pixelHeight) * 0.5f - (y - view::kCentreY) * ppu};
     }
 };
 

@@ -10,11 +10,7 @@ namespace tv::web {
 
 using Json = nlohmann::json;
 
-float WorldView::pixelsPerUnit() const {
-    const float byHeight = static_cast<float>(pixelHeight) / (2.0f * kHalfHeight);
-    const float byWidth = static_cast<float>(pixelWidth) / (2.0f * kMinHalfWidth);
-    return std::min(byHeight, byWidth);
-}
+float WorldView::pixelsPerUnit() const { return view::pixelsPerUnit(pixelWidth, pixelHeight); }
 
 int TextureTable::index(std::string_view id) {
     auto it = byName_.find(std::string(id));

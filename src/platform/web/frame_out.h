@@ -12,21 +12,22 @@
 #include "engine/audio.h"
 #include "engine/gui.h"
 #include "engine/scene.h"
+#include "engine/view.h"
 
 namespace tv::web {
 
-// The world camera: a fixed view centred on the origin, 35.4 units tall as on the desktop; on a
-// narrow (portrait) screen the width shrinks it so the fighter's whole area stays in view.
+// The world camera of engine/view.h, as on the desktop; on a narrow (portrait) screen the width
+// shrinks it so the fighter's whole area stays in view.
 struct WorldView {
-    static constexpr float kHalfHeight = 17.7f;
-    static constexpr float kMinHalfWidth = 23.0f;  // the fighter's area is 44 units wide
+    static constexpr float kHalfHeight = view::kHalfHeight;
+    static constexpr float kMinHalfWidth = view::kMinHalfWidth;
     int pixelWidth = 960, pixelHeight = 540;
     float pixelsPerUnit() const;
     float toPixelX(float x) const {
         return static_cast<float>(pixelWidth) * 0.5f + x * pixelsPerUnit();
     }
     float toPixelY(float y) const {
-        return static_cast<float>(pixelHeight) * 0.5f - y * pixelsPerUnit();
+        return static_cast<float>(pixelHeight) * 0.5f - (y - view::kCentreY) * pixelsPerUnit();
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include "art/art.h"
 #include "engine/game.h"
+#include "engine/view.h"
 #include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
@@ -27,7 +28,7 @@ namespace tv::sdl {
 namespace {
 
 constexpr int kW = 960, kH = 540;
-constexpr float kPixelsPerUnit = kH / 35.4f;
+const float kPixelsPerUnit = view::pixelsPerUnit(kW, kH);
 constexpr double kMinContrast = 3.0;
 
 double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
@@ -72,7 +73,7 @@ Mask maskOf(const art::Image& img, float worldW, float worldH, float scale, floa
     Mask m;
     const float wPx = worldW * scale * kPixelsPerUnit, hPx = worldH * scale * kPixelsPerUnit;
     const float left = kW * 0.5f + cx * kPixelsPerUnit - wPx * 0.5f;
-    const float top = kH * 0.5f - cy * kPixelsPerUnit - hPx * 0.5f;
+    const float top = kH * 0.5f - (cy - view::kCentreY) * kPixelsPerUnit - hPx * 0.5f;
     for (int y = int(top); y <= int(top + hPx); ++y)
         for (int x = int(left); x <= int(left + wPx); ++x) {
             const int u0 = int((float(x) - left) / wPx * float(img.width));

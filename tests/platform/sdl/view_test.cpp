@@ -28,24 +28,33 @@ TEST_P(CameraMapping, ShowsTheSameHeightCentredWhateverTheShape) {
     EXPECT_NEAR(p.y, c.py, 1e-3f);
 }
 
-// 540 px for 35.4 units: 15.2542 px a unit; 1080 px: 30.5085; 800 px: 22.5989
+// 38.4 units tall around y = 0.3 (from -18.9 to 19.5): 540 px give 14.0625 px a unit, 1080 px
+// 28.125; a square window is held to the fighter's 46-unit-wide area: 17.3913 px a unit at 800
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraMapping,
-                         ::testing::Values(ViewCase{960, 540, 0, 0, 480, 270},
-                                           ViewCase{960, 540, 0, 17.7f, 480, 0},
-                                           ViewCase{960, 540, 0, -17.7f, 480, 540},
-                                           ViewCase{960, 540, -22, -16, 144.4068f, 514.0678f},
-                                           ViewCase{1920, 1080, 0, 0, 960, 540},
-                                           ViewCase{1920, 1080, 10, 5, 1265.0847f, 387.4576f},
-                                           ViewCase{1920, 1080, 0, -17.7f, 960, 1080},
-                                           ViewCase{800, 800, 0, 17.7f, 400, 0},
-                                           ViewCase{800, 800, 17.7f, 0, 800, 400},
-                                           ViewCase{800, 800, -22, 14, -97.1751f, 83.6158f}));
+                         ::testing::Values(ViewCase{960, 540, 0, 0, 480, 274.2188f},
+                                           ViewCase{960, 540, 0, 19.5f, 480, 0},
+                                           ViewCase{960, 540, 0, -18.9f, 480, 540},
+                                           ViewCase{960, 540, -22, -16, 170.625f, 499.2188f},
+                                           ViewCase{1920, 1080, 0, 0, 960, 548.4375f},
+                                           ViewCase{1920, 1080, 10, 5, 1241.25f, 407.8125f},
+                                           ViewCase{1920, 1080, 0, -18.9f, 960, 1080},
+                                           ViewCase{800, 800, 0, 14, 400, 161.7391f},
+                                           ViewCase{800, 800, 23, 0, 800, 405.2174f},
+                                           ViewCase{800, 800, -22, 14, 17.3913f, 161.7391f}));
 
-TEST(CameraMapping, WiderWindowsShowMoreAtTheSides) {
-    EXPECT_NEAR((WorldView{960, 540}.halfWidth()), 31.4667f, 1e-3f);
-    EXPECT_NEAR((WorldView{1920, 1080}.halfWidth()), 31.4667f, 1e-3f);
-    EXPECT_NEAR((WorldView{800, 800}.halfWidth()), 17.7f, 1e-4f);
-    EXPECT_NEAR((WorldView{540, 960}.halfWidth()), 9.95625f, 1e-4f);
+TEST(CameraMapping, WiderWindowsShowMoreAtTheSidesAndNarrowOnesKeepTheFightersArea) {
+    EXPECT_NEAR((WorldView{960, 540}.halfWidth()), 34.1333f, 1e-3f);
+    EXPECT_NEAR((WorldView{1920, 1080}.halfWidth()), 34.1333f, 1e-3f);
+    EXPECT_NEAR((WorldView{800, 800}.halfWidth()), 23.f, 1e-4f);
+    EXPECT_NEAR((WorldView{540, 960}.halfWidth()), 23.f, 1e-4f);
+}
+
+// At the lowest point of its area (y = -16) the whole fighter (3.2 units tall, its exhaust
+// inside) is on screen with a margin of more than 15 px at 960 x 540, and an elite parked at
+// y = 15 shows its middle below the HUD's text (25 to 60 px down).
+TEST(CameraMapping, TheWholeFighterShowsAtTheBottomOfItsAreaAndParkedElitesBelowTheHud) {
+    EXPECT_LT((WorldView{960, 540}.toPixel(0, -16 - 1.6f).y), 540 - 15);
+    EXPECT_GT((WorldView{960, 540}.toPixel(0, 15).y), 60);
 }
 
 // The sprite-sheet animators set offset (u * w, 1 - h - v * h) for the cell in column u, row v

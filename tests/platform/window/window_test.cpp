@@ -278,12 +278,12 @@ std::string waitForScreenshot(const std::string& data) {
     return {};
 }
 
-// Where the world camera puts a point on a window of the given pixel size: a 35.4-unit-tall view
-// centred on the origin.
+// Where the world camera puts a point on a window of the given pixel size (wider than tall): a
+// 38.4-unit-tall view around y = 0.3.
 Pos toPixel(Pos world, int width, int height) {
-    const float ppu = static_cast<float>(height) / 35.4f;
+    const float ppu = static_cast<float>(height) / 38.4f;
     return {static_cast<float>(width) / 2 + world.x * ppu,
-            static_cast<float>(height) / 2 - world.y * ppu};
+            static_cast<float>(height) / 2 - (world.y - 0.3f) * ppu};
 }
 
 // Each test runs the game on a display of its own (or the one given) with a fresh data folder,
