@@ -93,6 +93,12 @@ constexpr Entry kEntries[] = {
     {sheet("explosion_big", 9.f, 9.f, 4, 4), 128, 128, draw::explosion, 1},
     {sheet("spark", 1.5f, 1.5f, 4, 2), 48, 48, draw::spark, 0},
     {sheet("smoke", 3.f, 3.f, 4, 4), 64, 64, draw::smoke, 0},
+    // feedback the GUI draws over the world
+    {spr("hud_band", 44.f, 4.f), 352, 32, draw::feel, 0},
+    {spr("bar", 8.f, 1.f), 256, 32, draw::feel, 1},
+    {spr("burst", 2.f, 2.f), 64, 64, draw::feel, 2},
+    {spr("debris", 1.f, 1.f), 32, 32, draw::feel, 3},
+    {spr("warning_band", 44.f, 5.f), 352, 40, draw::feel, 4},
     // grounds, one per stage theme
     {ground("bg_stage1"), 512, 1024, draw::background, 1},
     {ground("bg_stage2"), 512, 1024, draw::background, 2},

@@ -35,6 +35,9 @@ Canvas explosion(int w, int h, int variant);  // 0 normal, 1 big
 Canvas spark(int w, int h, int variant);
 Canvas smoke(int w, int h, int variant);
 
+// Feedback drawn by the GUI (draw_feel.cpp): 0 HUD band, 1 bar, 2 hit burst, 3 debris, 4 banner
+Canvas feel(int w, int h, int variant);
+
 // Grounds (draw_backgrounds.cpp): 1..5 stages, 6 final, 7 title, 8 ending
 Canvas background(int w, int h, int variant);
 

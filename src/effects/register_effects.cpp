@@ -6,6 +6,7 @@
 #include "effects/bg3.h"
 #include "effects/gudingFPS.h"
 #include "effects/misicCheck.h"
+#include "effects/stageFeel.h"
 #include "effects/tietudonghua.h"
 #include "game/blackboard.h"
 #include "game/register.h"
@@ -22,6 +23,7 @@ void registerEffects(Registry& r) {
     r.add<misicCheck>("misicCheck");
     r.add<FPSVALUE>("FPSVALUE");
     r.add<gudingFPS>("gudingFPS");
+    r.add<stageFeel>("stageFeel");
 }
 
 }  // namespace tv

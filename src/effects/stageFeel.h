@@ -1,0 +1,74 @@
+// The stage's feedback, drawn over the world in the GUI pass: a dark band behind the HUD, a burst
+// and a tick where a shot hits an enemy, debris where an enemy blows up, score pop-ups where it
+// died, a warning banner and alarm before a boss, the boss's health bar (read from its own hit
+// points), a chime when a wingman joins and a stage-clear banner with the score. It only reads
+// the world and the blackboard and plays on its own audio source: nothing a rule reads is
+// written, so the game plays the same with or without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gui.h"
+#include "game/behaviour.h"
+
+namespace tv {
+
+class stageFeel final : public GameBehaviourOf<stageFeel> {
+public:
+    float warnSeconds = 2.5f;  // how long the boss warning shows
+    static FieldList fields() { return {{"warnSeconds", &stageFeel::warnSeconds}}; }
+    void update() override;
+    void onGui(Gui& gui) override;
+
+    // What it shows (for tests): world positions and texts.
+    struct Burst {
+        Vec2 at;
+        float age = 0;
+        bool big = false;  // an explosion (debris) rather than a hit
+    };
+    struct Popup {
+        Vec2 at;
+        int points = 0;
+        float age = 0;
+    };
+    const std::vector<Burst>& bursts() const { return bursts_; }
+    const std::vector<Popup>& popups() const { return popups_; }
+    float warning() const { return warnLeft_; }
+    bool cleared() const { return clearedAt_ >= 0; }
+    // The boss bar's fill (0..1); negative with no boss in view.
+    float bossFill() const { return bossMax_ > 0 ? float(bossHp_ + 1) / float(bossMax_ + 1) : -1; }
+    bool reducedFlashing() const;
+
+private:
+    struct Seen {
+        Vec2 at;
+        int hp = 0;
+        bool hostile = false;
+        bool big = false;
+        std::uint64_t frame = 0;
+    };
+    void scan();
+    void drawBurst(Gui& gui, const Burst& b, float ppu, float cx, float cy) const;
+
+    std::unordered_map<std::uint32_t, Seen> seen_;  // entity id -> what it was last frame
+    std::vector<std::uint32_t> order_;              // ids in first-seen order (deterministic)
+    std::vector<Burst> bursts_;
+    std::vector<Popup> popups_;
+    std::uint64_t frame_ = 0;
+    int lastScore_ = -1;
+    float warnLeft_ = 0;
+    std::vector<std::uint32_t> warned_;     // bosses already seen coming
+    std::vector<std::string> warnedKinds_;  // their classes: each kind is announced once
+    std::uint32_t bossId_ = 0;
+    int bossHp_ = 0, bossMax_ = 0;
+    float lastHitSound_ = -1;
+    int lastTalvon_ = -1;
+    float clearedAt_ = -1;
+    int clearedScore_ = 0;
+    GuiSkin skin_;
+};
+
+}  // namespace tv
