@@ -219,6 +219,20 @@ Clip alarm() {
     return finish(std::move(v));
 }
 
+Clip lifeLost() {
+    // A falling cry over a dull thud: the fighter is gone.
+    auto v = buffer(1.1f);
+    sweep(
+        v, Wave::Square, .3f, .35f, [](float t) { return 760.f * std::exp(-t * 2.4f) + 70.f; },
+        [](float t) { return std::min(1.f, t / .01f) * std::exp(-t * 2.f); });
+    sweep(
+        v, Wave::Sine, 0, .6f, [](float t) { return 55.f + 90.f * std::exp(-t * 6.f); },
+        [](float t) { return std::exp(-t * 3.5f); });
+    noiseBurst(
+        v, .5f, 3000, 200, .3f, [](float t) { return std::exp(-t * 7.f); }, 21);
+    return finish(std::move(v));
+}
+
 Clip continueChime() {
     auto v = buffer(.9f);
     Instrument bell;
@@ -263,6 +277,7 @@ Clip makeEffect(std::string_view id) {
     if (id == "alarm") return alarm();
     if (id == "continue") return continueChime();
     if (id == "coin") return coin();
+    if (id == "life_lost") return lifeLost();
     return {};
 }
 

@@ -7,9 +7,9 @@
 
 namespace tv::sound {
 
-inline constexpr std::string_view kEffectIds[] = {"shoot",   "shoot2",      "bomb",     "hit",
-                                                  "explode", "explode_big", "pickup",   "button",
-                                                  "pause",   "alarm",       "continue", "coin"};
+inline constexpr std::string_view kEffectIds[] = {
+    "shoot",  "shoot2", "bomb",  "hit",      "explode", "explode_big", "pickup",
+    "button", "pause",  "alarm", "continue", "coin",    "life_lost"};
 
 Clip makeEffect(std::string_view id);  // unknown id -> empty Clip
 
