@@ -60,16 +60,15 @@ struct Effect {
 };
 
 // The game's effects at the volumes the scene data gives them (shared/fighter.json, the feedback).
-constexpr Effect kEffects[] = {{"shoot", 0.35f},   {"shoot2", 0.3f},      {"hit", 0.36f},
-                               {"explode", 0.5f},  {"explode_big", 0.6f}, {"pickup", 0.45f},
-                               {"alarm", 0.45f},   {"life_lost", 0.55f}};
+constexpr Effect kEffects[] = {{"shoot", 0.35f},  {"shoot2", 0.3f},      {"hit", 0.36f},
+                               {"explode", 0.5f}, {"explode_big", 0.6f}, {"pickup", 0.45f},
+                               {"alarm", 0.45f},  {"life_lost", 0.55f}};
 
 TEST(SoundMix, EveryEffectIsHeardOverTheStageTuneWhichStaysAudibleAndNothingClips) {
     if (!haveArt()) GTEST_SKIP() << "this build has no procedural sound";
-    const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("talvon-mix-" + std::to_string(::getpid()) + ".raw"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("talvon-mix-" + std::to_string(::getpid()) + ".raw"))
+                                 .string();
     std::filesystem::remove(path);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
     SDL_setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
