@@ -488,7 +488,7 @@ TEST_F(Window, ResizedWindowIsDrawnAtItsNewSizeWhichTheNextRunOpensWith) {
     EXPECT_EQ(saved["window.height"], kH);
     EXPECT_EQ(saved["window.fullscreen"], 0);
 
-    // the frame is drawn for the new size: the view is 35.4 units tall whatever the window's shape
+    // the frame is drawn for the new size: the view is 38.4 units tall whatever the window's shape
     const tv::sdl::SurfacePtr img = loadPicture(png);
     ASSERT_TRUE(img) << IMG_GetError();
     ASSERT_EQ(img->w, kW);
