@@ -7,11 +7,12 @@
 
 namespace tv::view {
 
-// From y = -18.9 to 19.5: the whole fighter (3.2 units, exhaust included) with a margin of 1.3
-// units at the lowest point of its area (y = -16), and room above the line where the enemies
-// open fire (17.7), so an elite parked at y = 15 shows its middle below the HUD's text.
-inline constexpr float kHalfHeight = 19.2f;
-inline constexpr float kCentreY = 0.3f;
+// From y = -18.2 to 17.7: the whole fighter (3.2 units, exhaust included) with a margin of 0.6
+// units at the lowest point of its area (y = -16), the top edge where the enemies open fire.
+// No taller: a drag moves the fighter 0.06 units a reference pixel, so at 15.04 pixels a unit it
+// keeps to within 10 % of the finger's way.
+inline constexpr float kHalfHeight = 17.95f;
+inline constexpr float kCentreY = -0.25f;
 inline constexpr float kMinHalfWidth = 23.0f;  // the fighter's area is 44 units wide
 
 // Screen pixels per world unit for a screen of w x h pixels.

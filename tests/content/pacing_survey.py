@@ -27,9 +27,9 @@ LENGTH_MIN, LENGTH_MAX = 120.0, 180.0
 SAMPLE_FRAMES = 12  # 0.2 s at 60 frames a second
 LIMIT_SECONDS = 200  # a scene still running by then fails on its length anyway
 
-# The world rectangle the 960x540 view shows (src/engine/view.h: 38.4 units of height around
-# y = 0.3, 16:9).
-VIEW_HALF_W, VIEW_TOP, VIEW_BOTTOM = 34.1, 19.5, -18.9
+# The world rectangle the 960x540 view shows (src/engine/view.h: 35.9 units of height around
+# y = -0.25, 16:9).
+VIEW_HALF_W, VIEW_TOP, VIEW_BOTTOM = 31.9, 17.7, -18.2
 
 # Tags whose contacts hurt the fighter or that its shots fight (enemies, bosses, hazards).
 HOSTILE_TAGS = {"moster", "moster11", "moster12", "moster13", "moster15", "monster4",

@@ -129,10 +129,10 @@ async function tap(page, cdp, x, y) {
 // The centre of a GUI element in CSS pixels of the window.
 const guiCentre = (layout, e) => ({ x: layout.cssX + layout.guiX + e.x + e.w / 2, y: layout.cssY + layout.guiY + e.y + e.h / 2 });
 // Where a world point is on the window, in CSS pixels (the camera of src/engine/view.h shows
-// 38.4 units of height around y = 0.3).
+// 35.9 units of height around y = -0.25).
 const onScreen = (layout, pos) => {
-  const ppu = layout.cssHeight / 38.4;
-  return { x: layout.cssX + layout.cssWidth / 2 + pos[0] * ppu, y: layout.cssY + layout.cssHeight / 2 - (pos[1] - 0.3) * ppu };
+  const ppu = layout.cssHeight / 35.9;
+  return { x: layout.cssX + layout.cssWidth / 2 + pos[0] * ppu, y: layout.cssY + layout.cssHeight / 2 - (pos[1] + 0.25) * ppu };
 };
 
 // Drags a finger to the right from the lower middle of the screen, then holds it there.

@@ -279,11 +279,11 @@ std::string waitForScreenshot(const std::string& data) {
 }
 
 // Where the world camera puts a point on a window of the given pixel size (wider than tall): a
-// 38.4-unit-tall view around y = 0.3.
+// 35.9-unit-tall view around y = -0.25.
 Pos toPixel(Pos world, int width, int height) {
-    const float ppu = static_cast<float>(height) / 38.4f;
+    const float ppu = static_cast<float>(height) / 35.9f;
     return {static_cast<float>(width) / 2 + world.x * ppu,
-            static_cast<float>(height) / 2 - (world.y - 0.3f) * ppu};
+            static_cast<float>(height) / 2 - (world.y + 0.25f) * ppu};
 }
 
 // Each test runs the game on a display of its own (or the one given) with a fresh data folder,
@@ -488,7 +488,7 @@ TEST_F(Window, ResizedWindowIsDrawnAtItsNewSizeWhichTheNextRunOpensWith) {
     EXPECT_EQ(saved["window.height"], kH);
     EXPECT_EQ(saved["window.fullscreen"], 0);
 
-    // the frame is drawn for the new size: the view is 38.4 units tall whatever the window's shape
+    // the frame is drawn for the new size: the view is 35.9 units tall whatever the window's shape
     const tv::sdl::SurfacePtr img = loadPicture(png);
     ASSERT_TRUE(img) << IMG_GetError();
     ASSERT_EQ(img->w, kW);
