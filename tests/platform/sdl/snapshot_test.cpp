@@ -90,11 +90,21 @@ TEST(Snapshot, HundredsOfPicturesHoldNoMoreThanTheFirstFew) {
     services.ads = &ads;
     Game g(gameRegistry(), BuildList::bundled(), services,
            std::make_unique<MemorySettingsStorage>());
-    ASSERT_TRUE(g.loadScene(4).ok());
-    Autopilot pilot;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("talvon-snapshot-many-" + std::to_string(::getpid()) + ".png"))
                                  .string();
+    // every sprite drawn once first (the gallery shows them all), so a sprite the stage brings
+    // in late is not taken for growth
+    if (!BuildList::bundled().path(15).empty()) {
+        ASSERT_TRUE(g.loadScene(15).ok());
+        for (int i = 0; i < 3; ++i) {
+            g.logic(1.0f / 60);
+            g.guiPass(960, 540, {}, {});
+        }
+        ASSERT_EQ(camera->save(g, path, 1.0f), "");
+    }
+    ASSERT_TRUE(g.loadScene(4).ok());
+    Autopilot pilot;
     std::size_t after20 = 0;
     for (int picture = 1; picture <= 100; ++picture) {
         for (int i = 0; i < 20; ++i) {
