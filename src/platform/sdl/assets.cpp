@@ -1,6 +1,7 @@
 #include "platform/sdl/assets.h"
 
 #if TALVON_HAVE_ART
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -91,11 +92,20 @@ public:
         cv_.wait(lk, [&] { return !working_; });
     }
 
-    // A tune being made takes tens of megabytes for a moment: the background waits meanwhile, so
-    // the two do not add up.
+    // A tune being made takes tens of megabytes for a moment: it waits for a frame in which the
+    // game made no picture, and the background waits while it is made, so these do not add up.
     void musicStarts() {
-        std::lock_guard lk(m_);
+        std::unique_lock lk(m_);
+        cv_.wait_for(lk, std::chrono::seconds(3), [&] { return !picturesBeingMade_ || stop_; });
         ++music_;
+    }
+    void setPicturesBeingMade(bool making) {
+        {
+            std::lock_guard lk(m_);
+            if (picturesBeingMade_ == making) return;
+            picturesBeingMade_ = making;
+        }
+        cv_.notify_all();
     }
     void musicEnds() {
         {
@@ -153,6 +163,7 @@ private:
     std::deque<std::string> pictures_, sounds_;
     bool started_ = false, working_ = false, stop_ = false;
     int music_ = 0;  // tunes being made right now
+    bool picturesBeingMade_ = false;
     std::thread worker_;
 };
 
@@ -356,6 +367,7 @@ void queueInBackground(const std::vector<std::string_view>& pictures,
     store().queue(pictures, sounds);
 }
 void startBackgroundWork() { store().start(); }
+void setPicturesBeingMade(bool making) { store().setPicturesBeingMade(making); }
 void waitForBackground() { store().wait(); }
 
 #else
@@ -382,6 +394,7 @@ std::string assetCacheFolder() { return {}; }
 void queueInBackground(const std::vector<std::string_view>&, const std::vector<std::string_view>&) {
 }
 void startBackgroundWork() {}
+void setPicturesBeingMade(bool) {}
 void waitForBackground() {}
 
 #endif

@@ -50,6 +50,10 @@ std::string assetCacheFolder();
 // disk cache before they are wanted; it passes by what the game is making itself, and the game
 // never waits for it. Only queued until startBackgroundWork(), which the platform calls once the
 // first frame is on the screen, so this work never delays it. Without a disk cache it does nothing.
+// Whether the game's thread made pictures in the frame it just ended. A tune (tens of megabytes
+// for a moment) is made only after a frame that made none, so the two do not add up; it waits at
+// most a few seconds for one.
+void setPicturesBeingMade(bool making);
 void queueInBackground(const std::vector<std::string_view>& pictures,
                        const std::vector<std::string_view>& sounds);
 void startBackgroundWork();

@@ -213,12 +213,17 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn)
     if (SDL_Window* w = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr)
         if (SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888)
             opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
+    // the first frame is about to make its pictures
+    setPicturesBeingMade(true);
 }
+
+TextureCache::~TextureCache() { setPicturesBeingMade(false); }
 
 const SpriteTexture* TextureCache::get(std::string_view id) {
     if (auto it = cache_.find(id); it != cache_.end())
         return it->second.tex.texture ? &it->second.tex : nullptr;
     Entry& e = cache_[std::string(id)];
+    if (made_++ == 0) setPicturesBeingMade(true);
     Picture p = makePicture(id);
     if (p.width <= 0 && (id == "black" || id == "white")) {
         // plain colours for screen fades, whatever the art calls its own
@@ -370,6 +375,8 @@ void TextureCache::endPicture() {
 }
 
 void TextureCache::endFrame() {
+    setPicturesBeingMade(made_ > 0);
+    made_ = 0;
     if (frame_ == 1) {
         // a frame has been shown: the rest of the art can be drawn ahead, off this thread
         queueInBackground(pictureIds(), {});

@@ -38,6 +38,9 @@ class TextureCache {
 public:
     using Warn = std::function<void(const std::string&)>;
     TextureCache(SDL_Renderer* renderer, Warn warn);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // nullptr for an id the art does not know (said once through `warn`).
     const SpriteTexture* get(std::string_view id);
@@ -107,6 +110,7 @@ private:
     bool pixelExact_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's, where it has no alpha
     std::uint64_t frame_ = 0;
+    int made_ = 0;  // pictures made this frame
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
 };
 
