@@ -9,8 +9,8 @@
 # exit (the first frame drawn and saved), both again with an empty cache folder, and under Xvfb
 # with SDL's software renderer. Memory: peak resident set (MB of 10^6 bytes) of talvon playing
 # scene 4 (the busiest stage, see bench/frame_bench.cpp) for a minute of game time, and of the
-# peer in its first level for 20 s. The programs run pinned to core $BENCH_CPU (default 0;
-# empty = not pinned). Sound goes to SDL's and OpenAL's null outputs. With STARTUP_JSON=FILE
+# peer in its first level for 20 s. Nothing is pinned to a core. Sound goes to SDL's and OpenAL's
+# null outputs. With STARTUP_JSON=FILE
 # the figures are also written there as JSON.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,8 +22,9 @@ busiest=4
 for tool in Xvfb python3; do
   command -v "$tool" >/dev/null || { echo "startup: $tool is missing (scripts/bootstrap installs it)" >&2; exit 1; }
 done
+# Not pinned to a core: a start-up uses several threads (the background art, the sound device),
+# and pinning them all to one core made it 1.55 times slower than a player sees it.
 pin=()
-if [ -n "${BENCH_CPU-0}" ] && command -v taskset >/dev/null; then pin=(taskset -c "${BENCH_CPU-0}"); fi
 
 if [ ! -x "$peer" ]; then
   echo "startup: installing the peer (chromium-bsu) from Debian's archive"

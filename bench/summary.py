@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads the benchmark programs' JSON output and the start-up script's figures from a folder
-(bench_NAME.json, startup.json) and prints each target with its figure, its peer and the ratio.
+"""Reads the benchmark programs' JSON output and the start-up and paced-play scripts' figures from
+a folder (bench_NAME.json, startup.json, paced.json) and prints each target with its figure, its
+peer and the ratio.
 
   bench/summary.py RESULTS_DIR [--markdown]
 
@@ -32,13 +33,13 @@ def load(folder):
                         entry["median"] = b
                 else:
                     entry["runs"].append(b)
-    startup = None
-    try:
-        with open(os.path.join(folder, "startup.json")) as f:
-            startup = json.load(f)
-    except (OSError, ValueError):
-        pass
-    return runs, startup
+    def script(name):
+        try:
+            with open(os.path.join(folder, name)) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return None
+    return runs, script("startup.json"), script("paced.json")
 
 
 class Figures:
@@ -90,7 +91,12 @@ def verdict(value, target, higher_better):
     return f"not met ({short:.1f}x short)"
 
 
-def rows(fig, startup):
+# The simulator with a line every 60 frames before its dump was written straight into text:
+# tv::runSim's frames per second the same way (start-up included), release build, this machine.
+SIM_BEFORE_FRAMES_PER_S = 24.9e3
+
+
+def rows(fig, startup, paced=None):
     out = []
 
     def add(what, figure, target, peer, ratio, result):
@@ -158,6 +164,11 @@ def rows(fig, startup):
     add(f"Whole frame, busiest stage (scene {fmt(scene, '', 0)}), autopilot",
         f"{fmt(fps, ' frames/s')} (worst frame {fmt(worst_frame, ' us')})", ">= 2,000 frames/s", "-", "-",
         verdict(fps, 2000, True) + note)
+    sim = fig.value("BM_SimDumpEvery60", "frames_per_s")
+    add("Simulator, scene 4, a line every 60 frames", fmt(sim, " frames/s"),
+        f">= 3x {fmt(SIM_BEFORE_FRAMES_PER_S, ' frames/s')} (before)", "-",
+        fmt(sim / SIM_BEFORE_FRAMES_PER_S, "x before") if sim else "-",
+        verdict(sim, 3 * SIM_BEFORE_FRAMES_PER_S, True))
     x = fig.value("BM_DemoFromSplash", "x_real_time")
     add("Demo loop from scene 0, 5 min of play", fmt(x, "x real time"), ">= 100x", "-", "-", verdict(x, 100, True))
 
@@ -189,14 +200,46 @@ def rows(fig, startup):
             f"{fmt(fig.value('BM_BusiestStage', 'peak_rss_mb'), ' MB')})", "<= 80 MB",
             f"chromium-bsu {fmt(prss, ' MB')}", fmt(prss / rss, "x") if prss and rss else "-",
             verdict(rss, 80, False))
+
+    # Paced play in a window (bench/paced.sh).
+    if paced:
+        p = paced
+        peer = p.get("peer") or {}
+        pfps, pcpu, prss = peer.get("presents_per_s"), peer.get("cpu_pct"), peer.get("peak_rss_mb")
+        scene = p.get("busiest_scene")
+        for size, cpu_target in (("960x540", 10), ("1920x1080", 30)):
+            warm = p.get(f"talvon_{size}_warm") or {}
+            fps, cpu, srv = warm.get("presents_per_s"), warm.get("cpu_pct"), warm.get("server_cpu_pct")
+            add(f"Paced play, scene {scene}, {size}, presents", f"{fmt(fps, ' a second')} (slowest second "
+                f"{warm.get('presents_lowest_second', '?')}, fastest {warm.get('presents_highest_second', '?')})",
+                "60 +- 3", f"chromium-bsu {fmt(pfps, ' a second')}", "-",
+                "met" if fps is not None and abs(fps - 60) <= 3 else ("no figure" if fps is None else "not met"))
+            add(f"Paced play, scene {scene}, {size}, CPU", f"{fmt(cpu, ' % of a core')} (X server {fmt(srv, ' %')})",
+                f"<= {cpu_target} %", f"chromium-bsu {fmt(pcpu, ' %')}", fmt(pcpu / cpu, "x") if pcpu and cpu else "-",
+                verdict(cpu, cpu_target, False))
+        for size, target in (("960x540", 70), ("1920x1080", 80)):
+            empty = (p.get(f"talvon_{size}_empty") or {}).get("peak_rss_mb")
+            warm = (p.get(f"talvon_{size}_warm") or {}).get("peak_rss_mb")
+            add(f"Peak memory, paced scene {scene}, {size}", f"{fmt(empty, ' MB')} empty cache, {fmt(warm, ' MB')} warm",
+                f"<= {target} MB", f"chromium-bsu {fmt(prss, ' MB')}", fmt(prss / empty, "x") if prss and empty else "-",
+                verdict(empty, target, False))
+        survey = {int(k): v.get("peak_rss_mb") for k, v in (p.get("survey_960x540_empty") or {}).items()
+                  if v.get("peak_rss_mb") is not None}
+        if survey:
+            worst = max(survey, key=lambda k: survey[k])
+            add("Peak memory, every stage, 960x540, empty cache",
+                f"{fmt(survey[worst], ' MB')} (scene {worst}; least {fmt(min(survey.values()), ' MB')})",
+                "<= 70 MB", f"chromium-bsu {fmt(prss, ' MB')}", "-", verdict(survey[worst], 70, False))
+        cache = max(v for v in (p.get("cache_mb_960x540"), p.get("cache_mb_1920x1080"), 0) if v is not None)
+        add("Disk cache after play", fmt(cache, " MB"), "<= 20 MB", "-", "-", verdict(cache, 20, False))
     return out
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    runs, startup = load(sys.argv[1])
-    table = rows(Figures(runs), startup)
+    runs, startup, paced = load(sys.argv[1])
+    table = rows(Figures(runs), startup, paced)
     head = ("What", "Figure", "Target", "Peer", "Ratio (>1: ours better)", "Result")
     if "--markdown" in sys.argv:
         print("| " + " | ".join(head) + " |")
