@@ -92,8 +92,8 @@ def verdict(value, target, higher_better):
 
 
 # The simulator with a line every 60 frames before its dump was written straight into text:
-# tv::runSim's frames per second the same way (start-up included), release build, this machine.
-SIM_BEFORE_FRAMES_PER_S = 24.9e3
+# BM_SimDumpEvery60 built against that code (2026-12-25, release, this machine), median 30.7k.
+SIM_BEFORE_FRAMES_PER_S = 30.7e3
 
 
 def rows(fig, startup, paced=None):
