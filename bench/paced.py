@@ -7,8 +7,9 @@
 DISPLAY must name an X server with no other client windows (Xvfb). The program is started, its
 top-level window found (the largest one that appears), and the X DAMAGE extension watches that
 window: every picture the program puts into it (a software renderer's XShmPutImage, a GL
-driver's swap) is one damage report, so the count is the presents the display really got,
-whatever the program believes about vsync. After --warmup seconds (after pressing the xdotool
+driver's swap) is one damage report covering the window, so the count is the presents the display
+really got, whatever the program believes about vsync (the pointer is hidden meanwhile: the
+server's drawing of it would count too). After --warmup seconds (after pressing the xdotool
 keys of --keys, if any) it counts for --seconds: presents per second (mean, and the lowest and
 highest whole second), CPU seconds per wall second of the program (all its threads, from
 /proc/PID/stat) and of the X server (--server-pid). Then it reads the program's peak resident
@@ -107,6 +108,14 @@ class Damage:
 
     def watch(self, window):
         self.d.XDamageCreate(self.dpy, window, 0)  # XDamageReportRawRectangles
+        # Xvfb draws the pointer into the window it is over, and that is damage too: hidden
+        # while this connection is open, it draws nothing
+        try:
+            f = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+            f.XFixesHideCursor.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+            f.XFixesHideCursor(self.dpy, self.root)
+        except OSError:
+            print("paced: no XFixes; a pointer over the window would add to the count", file=sys.stderr)
         self.x.XSync(self.dpy, 0)
 
     def pump(self):

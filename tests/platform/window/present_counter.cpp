@@ -7,6 +7,7 @@
 #if TALVON_HAVE_XDAMAGE
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 struct PresentCounter::Connection {
     Display* dpy = nullptr;
@@ -25,21 +26,29 @@ PresentCounter::PresentCounter(const std::string& display, const std::string& wi
         return;
     }
     XDamageCreate(c_->dpy, std::strtoul(window.c_str(), nullptr, 10), XDamageReportRawRectangles);
+    // Xvfb draws the pointer into the window it is over, which is damage too, as big as the
+    // picture it was drawn over: hidden while this connection is open, it draws nothing
+    XFixesHideCursor(c_->dpy, DefaultRootWindow(c_->dpy));
     XSync(c_->dpy, False);
 }
 
 int PresentCounter::count(std::chrono::milliseconds span) {
     if (!c_) return 0;
     int n = 0;
+    Time last = 0;
     const auto until = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < until) {
         while (XPending(c_->dpy)) {
             XEvent ev;
             XNextEvent(c_->dpy, &ev);
-            // the last rectangle of one drawing
-            if (ev.type == c_->event + XDamageNotify &&
-                !reinterpret_cast<XDamageNotifyEvent*>(&ev)->more)
-                ++n;
+            if (ev.type != c_->event + XDamageNotify) continue;
+            // One drawing may come as several rectangles: the last says so, and all carry the
+            // server time of its request (two presents a millisecond apart would be 1,000 a
+            // second, far from what this counts for).
+            const auto* d = reinterpret_cast<const XDamageNotifyEvent*>(&ev);
+            if (d->more || (n > 0 && d->timestamp == last)) continue;
+            last = d->timestamp;
+            ++n;
         }
         pollfd pfd{ConnectionNumber(c_->dpy), POLLIN, 0};
         ::poll(&pfd, 1, 2);

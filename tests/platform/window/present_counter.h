@@ -1,5 +1,6 @@
 // The pictures a program puts into a window, as the X server sees them: each present (a software
 // renderer's image put, a GL swap) is one damage report of the X DAMAGE extension on the window.
+// The pointer is hidden meanwhile: the server's drawing of it is damage too.
 #pragma once
 
 #include <chrono>
