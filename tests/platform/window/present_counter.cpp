@@ -34,6 +34,12 @@ PresentCounter::PresentCounter(const std::string& display, const std::string& wi
 
 int PresentCounter::count(std::chrono::milliseconds span) {
     if (!c_) return 0;
+    // what was drawn before this call is not part of the span
+    XSync(c_->dpy, False);
+    while (XPending(c_->dpy)) {
+        XEvent ev;
+        XNextEvent(c_->dpy, &ev);
+    }
     int n = 0;
     Time last = 0;
     const auto until = std::chrono::steady_clock::now() + span;

@@ -17,7 +17,7 @@ public:
 
     // false without the extension (or its client library in this build): nothing is counted.
     bool ok() const;
-    // Presents in the next `span` of real time.
+    // Presents in the next `span` of real time (from the call on).
     int count(std::chrono::milliseconds span);
 
 private:
