@@ -1,11 +1,11 @@
-# The "layering" test: builds the engine header check and the core, then reads the compile
-# commands to show that every engine and game file was compiled with only its own layer and
-# those below it in reach. Run as cmake -DBUILD=<build dir> -DSOURCE=<source dir> -P <this file>.
+# The "layering" test: builds the engine header check, the core and the engine's own tests, then
+# reads the compile commands to show that every engine, game and engine test file was compiled
+# with only its own layer and those below it in reach. Run as cmake -DBUILD=<build dir> -DSOURCE=<source dir> -P <this file>.
 
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target tv_engine_headers tv_game
-  RESULT_VARIABLE built)
+  tv_engine_tests RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the engine headers or the game layer do not build in their layers")
+  message(FATAL_ERROR "the engine headers, the game layer or the engine's tests do not build in their layers")
 endif()
 
 file(READ ${BUILD}/compile_commands.json commands)
@@ -20,6 +20,8 @@ foreach(i RANGE ${last})
     set(layer engine)
   elseif(file MATCHES "^${SOURCE}/src/engine/")
     set(layer engine)
+  elseif(file MATCHES "^${SOURCE}/tests/engine/")
+    set(layer engine-tests)
   elseif(file MATCHES "^${SOURCE}/src/(game|player|enemies|terrain|screens|ads|effects)/")
     set(layer game)
   else()
@@ -35,6 +37,7 @@ foreach(i RANGE ${last})
       set(sawStandIns ON)
     elseif(dir STREQUAL "${BUILD}/layers/engine")
     elseif(dir STREQUAL "${BUILD}/layers/game" AND layer STREQUAL "game")
+    elseif(dir STREQUAL "${SOURCE}/tests/engine" AND layer STREQUAL "engine-tests")
     elseif(dir MATCHES "^/usr/include/?$")
     else()
       string(APPEND faults "\n  ${file} (${layer} layer) reaches ${dir}")
@@ -51,4 +54,4 @@ endif()
 if(faults)
   message(FATAL_ERROR "files compiled with more than their layer in reach:${faults}")
 endif()
-message(STATUS "${checked} engine and game files compiled within their layers")
+message(STATUS "${checked} engine, game and engine test files compiled within their layers")

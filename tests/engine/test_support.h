@@ -10,9 +10,10 @@
 
 #include "engine/behaviour.h"
 #include "engine/game.h"
+#include "engine/headless_ads.h"
 #include "engine/loader.h"
 #include "engine/registry.h"
-#include "platform/headless/headless.h"
+#include "engine/settings.h"
 
 namespace tv::test {
 

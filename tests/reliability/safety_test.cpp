@@ -10,6 +10,7 @@
 #include "../engine/test_support.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/replay.h"
 
 namespace tv::test {

@@ -11,28 +11,11 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/headless_ads.h"
 #include "engine/input.h"
 #include "engine/services.h"
 
 namespace tv {
-
-// Ads for tests and the simulator: readiness and the outcome of each show are set by the run.
-class HeadlessAds final : public AdService {
-public:
-    bool ready = true;
-    AdResult outcome = AdResult::Finished;  // default outcome of a show
-    std::deque<AdResult> scripted;          // outcomes of the next shows, first first
-    std::vector<std::string> shown;         // placements shown ("" = default)
-
-    bool isReady() override { return ready; }
-    bool isReady(std::string_view) override { return ready; }
-    void show() override { shown.emplace_back(); }
-    void show(std::string_view placement, AdHandler h) override;
-    void poll() override;
-
-private:
-    std::vector<std::pair<AdHandler, AdResult>> due_;
-};
 
 // One line of an input script.
 struct InputLine {
