@@ -35,18 +35,21 @@ struct PlayArgs {
     double attractAfter = 30;
     std::string shotsFolder;
     float shotsScale = 1.0f;
+    bool log = false;
 };
 
 void addPlayOptions(CLI::App& app, PlayArgs& a) {
     app.add_flag("--headless", a.headless, "Run without a window");
     app.add_option("--scene", a.scene, "Scene to start from (build number or file)");
     app.add_option("--frames", a.frames,
-                   "Stop after this many 1/60 s steps (default: when the window closes)");
+                   "Stop after this many 1/60 s steps (default: when the window closes)")
+        ->check(CLI::Range(std::uint64_t{0}, tv::kMaxSimFrames));
     app.add_option("--screenshot", a.screenshot,
                    "Save the last frame as PNG here (works offscreen)");
     app.add_option("--dump", a.dump, "Write the state as JSON Lines here, as `sim` does");
     app.add_option("--dump-every", a.dumpEvery,
-                   "Dump after every N-th step (default: only the last)");
+                   "Dump after every N-th step (default: only the last)")
+        ->check(CLI::Range(std::uint64_t{0}, tv::kMaxSimFrames));
     app.add_option("--settings-file", a.settings,
                    "Settings file (default: the user's data folder)");
     app.add_flag("--unpaced", a.unpaced, "One step per drawn frame, as fast as possible");
@@ -56,7 +59,10 @@ void addPlayOptions(CLI::App& app, PlayArgs& a) {
         ->check(CLI::Range(0.0, 86400.0));
     app.add_flag("--autopilot", a.autopilot,
                  "With --headless: the autopilot plays the game (the headless demo)");
-    app.add_option("--minutes", a.minutes, "Game time the headless demo plays (default 5)");
+    app.add_option("--minutes", a.minutes, "Game time the headless demo plays (default 5)")
+        ->check(CLI::Range(0.0, tv::kMaxDemoMinutes));
+    app.add_flag("--log", a.log,
+                 "Show the game's own debug lines on standard error (also TALVON_LOG=1)");
     app.add_option("--record", a.record,
                    "With --headless --autopilot: write a replay of the run here");
     app.add_option("--replay", a.replay,
@@ -152,8 +158,9 @@ int runSimCommand(SimArgs& a) {
     return tv::runSim(a.sim, std::cerr);
 }
 
-int runReplayFile(const std::string& file) {
-    const tv::ReplayResult r = tv::runReplay(file);
+// A recording may start a bundled scene, or the scene file given with --scene (`named`).
+int runReplayFile(const std::string& file, const std::string& named) {
+    const tv::ReplayResult r = tv::runReplay(file, {.anyFile = false, .namedFile = named});
     if (r.status != 0) {
         std::cerr << "talvon: " << r.message << "\n";
         return r.status;
@@ -192,19 +199,38 @@ std::string demoShotsFolder(const std::string& asked) {
 }
 #endif
 
-int runAutopilotDemo(const PlayArgs& a, const char* why) {
+// The headless demo. As the no-display fallback it plays the frames asked for (or the demo's
+// minutes) and takes pictures only into the --shots folder.
+int runAutopilotDemo(const PlayArgs& a, const char* why, bool fallback = false) {
     tv::DemoOptions d;
-    d.minutes = a.minutes;
+    d.minutes = fallback && a.frames ? static_cast<double>(a.frames) / 3600.0 : a.minutes;
+    if (!(d.minutes > 0)) {
+        std::cerr << "talvon: --minutes must be more than 0\n";
+        return 2;
+    }
     d.scene = a.scene;
     d.record = a.record;
     d.sets = a.sets;
-    std::cout << "talvon: " << why << "; the autopilot plays " << a.minutes
-              << " minutes of game time from scene " << a.scene << " as fast as it can"
-              << std::endl;
+    if (fallback) {
+        std::cout << "talvon: " << why << "; the autopilot plays ";
+        if (a.frames) std::cout << a.frames << " frames";
+        else std::cout << d.minutes << " minutes of game time";
+        std::cout << " from scene " << a.scene << " headless instead of a window"
+                  << (a.shotsFolder.empty() ? ", without pictures (--shots FOLDER saves them)" : "")
+                  << std::endl;
+        if (!a.dump.empty() || !a.settings.empty())
+            std::cout << "talvon: --dump and --settings-file are for the window and not used"
+                      << std::endl;
+    } else {
+        std::cout << "talvon: " << why << "; the autopilot plays " << d.minutes
+                  << " minutes of game time from scene " << a.scene << " as fast as it can"
+                  << std::endl;
+    }
 #if TALVON_HAVE_SDL
     // the pictures of every scene, drawn in memory by the desktop's renderer
     std::unique_ptr<tv::sdl::Snapshotter> camera;
-    const std::string folder = demoShotsFolder(a.shotsFolder);
+    const std::string folder =
+        fallback && a.shotsFolder.empty() ? std::string() : demoShotsFolder(a.shotsFolder);
     if (!folder.empty())
         camera = tv::sdl::Snapshotter::open(
             960, 540, [](const std::string& w) { std::cerr << "talvon: " << w << "\n"; });
@@ -235,12 +261,13 @@ int runWindow(const PlayArgs& a) {
     play.settingsFile = a.settings;
     play.unpaced = a.unpaced;
     play.attractAfter = a.attractAfter;
+    play.log = a.log;
     const int status = tv::sdl::runPlay(play, std::cout, std::cerr);
     if (status == tv::sdl::kNoDisplay && a.screenshot.empty())
-        return runAutopilotDemo(a, "no display");
+        return runAutopilotDemo(a, "no display", true);
     return status;
 #else
-    return runAutopilotDemo(a, "this build has no desktop window");
+    return runAutopilotDemo(a, "this build has no desktop window", true);
 #endif
 }
 
@@ -266,7 +293,12 @@ int main(int argc, char** argv) {
 
     if (*simCmd) return runSimCommand(sim);
     if (*checkCmd) return runCheck(checkFiles);
-    if (!play.replay.empty()) return runReplayFile(play.replay);
+    if (const auto n = tv::sceneNumberArg(play.scene); !n) {
+        std::cerr << "talvon: --scene: " << n.error() << "\n";
+        return 2;
+    }
+    if (!play.replay.empty())
+        return runReplayFile(play.replay, app.count("--scene") ? play.scene : std::string());
     if (play.headless && play.autopilot) return runAutopilotDemo(play, "headless demo");
     if (play.headless) return runHeadlessSim(play, "--headless");
     return runWindow(play);

@@ -43,6 +43,6 @@ Entity* Behaviour::mainCamera() const { return entity_->scene().mainCamera(); }
 void Behaviour::sendMessage(Entity& to, std::string_view name) const {
     game_->sendMessage(to, name);
 }
-void Behaviour::log(std::string_view text) const { game_->log(text); }
+void Behaviour::log(std::string_view text) const { game_->rulesLog(text); }
 
 }  // namespace tv

@@ -101,6 +101,12 @@ void Game::log(std::string_view text) {
     if (services_.log) services_.log(text);
 }
 
+void Game::rulesLog(std::string_view text) {
+    if (!services_.rulesLog) return log(text);
+    record({GameEvent::Type::Log, clock.frame(), std::string(text)});
+    services_.rulesLog(text);
+}
+
 bool isStoreLink(std::string_view url) {
     constexpr std::string_view prefix = "market://details?id=";
     if (url.size() <= prefix.size() || url.substr(0, prefix.size()) != prefix) return false;

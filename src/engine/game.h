@@ -93,6 +93,8 @@ public:
     // Sends a message to every behaviour of an entity (now).
     void sendMessage(Entity& to, std::string_view name);
     void log(std::string_view text);
+    // A behaviour's debug line: recorded like log(), handed to Services::rulesLog.
+    void rulesLog(std::string_view text);
     // Hands a store link to the platform; anything else is logged and refused.
     void openUrl(std::string_view url);
     void record(GameEvent e);

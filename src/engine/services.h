@@ -47,6 +47,9 @@ struct Services {
     AdService* ads = nullptr;                           // nullptr: no ads
     std::function<void(std::string_view url)> openUrl;  // never through a shell
     std::function<void(std::string_view line)> log;     // debug log sink
+    // The behaviours' own debug lines (the title logs "stage = 0" every frame); when unset they
+    // go to `log`. The desktop shows them only when asked.
+    std::function<void(std::string_view line)> rulesLog;
 };
 
 }  // namespace tv

@@ -22,6 +22,7 @@
 #include "game/register.h"
 #include "platform/headless/attract.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/log_lines.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/input_map.h"
 #include "platform/sdl/mixer.h"
@@ -261,7 +262,13 @@ private:
     Services services() {
         Services s;
         s.ads = &ads_;
-        s.log = [this](std::string_view line) { err_ << "talvon: log: " << line << "\n"; };
+        // a line logged every frame is written once, with a count when it changes
+        s.log = [this](std::string_view line) { log_.line(line); };
+        const char* env = std::getenv("TALVON_LOG");
+        const bool rules = o_.log || (env && *env && std::string_view(env) != "0");
+        s.rulesLog = [this, rules](std::string_view line) {
+            if (rules) log_.line(line);
+        };
         s.openUrl = [this](std::string_view url) {
             const std::string u = storeWebPage(url);
             if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());
@@ -308,10 +315,13 @@ private:
     }
 
     int loadFirstScene() {
-        char* end = nullptr;
-        const long n = std::strtol(o_.scene.c_str(), &end, 10);
-        Result<void> loaded = !o_.scene.empty() && !*end ? game_->loadScene(static_cast<int>(n))
-                                                         : game_->loadSceneFile(o_.scene);
+        const Result<std::optional<int>> number = sceneNumberArg(o_.scene);
+        if (!number) {
+            err_ << "talvon: --scene: " << number.error() << "\n";
+            return 2;
+        }
+        Result<void> loaded =
+            number.value() ? game_->loadScene(*number.value()) : game_->loadSceneFile(o_.scene);
         if (loaded) return 0;
         err_ << "talvon: " << loaded.error() << "\n";
         return 2;
@@ -518,6 +528,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool unpaced_ = false;
+    LogLines log_{[this](std::string_view line) { err_ << "talvon: log: " << line << "\n"; }};
     std::optional<SdlInit> video_, controllers_;
     std::optional<TtfInit> ttf_;
     std::optional<ImageInit> image_;

@@ -19,7 +19,8 @@ struct PlayOptions {
     std::string settingsFile;     // "" = settings.json in the user's data folder
     bool unpaced = false;         // one step per drawn frame, as fast as possible
     double attractAfter =
-        30;  // seconds on the title without input before the attract mode (0: never)
+        30;            // seconds on the title without input before the attract mode (0: never)
+    bool log = false;  // the behaviours' debug lines on standard error too (or TALVON_LOG=1)
 };
 
 // Exit status of runPlay when no window can be opened at all (no display).
