@@ -58,15 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadArgs{"--headless --frames -1", "--frames"},
                       BadArgs{"--headless --dump-every 100000001", "--dump-every"},
                       BadArgs{"--headless --autopilot --minutes -1", "--minutes"},
-                      BadArgs{"--headless --autopilot --minutes 0", "--minutes must be more than 0"},
+                      BadArgs{"--headless --autopilot --minutes 0",
+                              "--minutes must be more than 0"},
                       BadArgs{"--headless --scene 4294967300",
                               "--scene: scene number 4294967300 is out of range"},
                       BadArgs{"--attract-after 1e300", "--attract-after"}));
 
 TEST(ProgramReplay, ARecordingOfASceneFileReplaysOnlyWithThatFileGiven) {
     const std::string rec = "/tmp/talvon-cli-replay-" + std::to_string(::getpid()) + ".jsonl";
-    ProgramRun made = talvon("--headless --autopilot --minutes 0.05 --scene " + kFixture + " --record " +
-                      rec + " --shots /tmp/talvon-cli-shots-" + std::to_string(::getpid()));
+    ProgramRun made =
+        talvon("--headless --autopilot --minutes 0.05 --scene " + kFixture + " --record " + rec +
+               " --shots /tmp/talvon-cli-shots-" + std::to_string(::getpid()));
     fs::remove_all("/tmp/talvon-cli-shots-" + std::to_string(::getpid()));
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     ProgramRun bare = talvon("--replay " + rec);
@@ -88,7 +90,7 @@ std::set<std::string> demoFolders() {
 TEST(NoDisplay, TheFallbackSaysWhatItPlaysHonoursFramesAndLeavesNoPictures) {
     const auto before = demoFolders();
     ProgramRun r = talvon("--frames 90 --scene " + kFixture,
-                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("no display; the autopilot plays 90 frames from scene " + kFixture +
                          " headless instead of a window, without pictures"),
@@ -101,20 +103,21 @@ TEST(NoDisplay, TheFallbackSaysWhatItPlaysHonoursFramesAndLeavesNoPictures) {
 TEST(DebugLines, TheTitlesLineEveryFrameIsShownOnlyWhenAskedAndThenOnce) {
     const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TALVON_LOG=";
     ProgramRun quiet = talvon("--scene 2 --frames 60 --settings-file /tmp/talvon-cli-settings-" +
-                           std::to_string(::getpid()) + ".json",
-                       env);
+                                  std::to_string(::getpid()) + ".json",
+                              env);
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err.find("stage = "), std::string::npos) << quiet.err;
-    ProgramRun asked = talvon("--log --scene 2 --frames 60 --settings-file /tmp/talvon-cli-settings-" +
-                           std::to_string(::getpid()) + ".json",
-                       env);
+    ProgramRun asked =
+        talvon("--log --scene 2 --frames 60 --settings-file /tmp/talvon-cli-settings-" +
+                   std::to_string(::getpid()) + ".json",
+               env);
     ASSERT_EQ(asked.status, 0) << asked.err;
     EXPECT_NE(asked.err.find("talvon: log: stage = 0\ntalvon: log: (the line above 59 more times)"),
               std::string::npos)
         << asked.err;
     for (const char* suffix : {"", ".bak"})
-        std::remove(("/tmp/talvon-cli-settings-" + std::to_string(::getpid()) + ".json" + suffix)
-                        .c_str());
+        std::remove(
+            ("/tmp/talvon-cli-settings-" + std::to_string(::getpid()) + ".json" + suffix).c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/headless/replay.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -166,6 +167,14 @@ TEST(Replay, HeadersOutOfRangeAreRefusedAndFileScenesOnlyWhenNamed) {
 
 TEST(Replay, AnUnreadableRecordingSaysSo) {
     EXPECT_EQ(runReplay("/nonexistent.jsonl").status, 2);
+    // a pipe with no writer, and a folder, are said to be no recording without waiting
+    const std::string fifo = "/tmp/talvon-replay-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ReplayResult piped = runReplay(fifo);
+    std::remove(fifo.c_str());
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.message.find("is not a regular file"), std::string::npos) << piped.message;
+    EXPECT_NE(runReplay("/tmp").message.find("is a directory"), std::string::npos);
     const std::string path = "/tmp/talvon-replay-bad-" + std::to_string(::getpid());
     std::ofstream(path) << "{\"hello\": 1}\n";
     ReplayResult r = runReplay(path);

@@ -1,5 +1,7 @@
 #include "platform/headless/replay.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -305,6 +307,14 @@ Result<ReplayLine> parseReplayLine(std::string_view line) {
 
 ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     ReplayResult r;
+    // a named pipe would hold the read for ever: only regular files are recordings
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        r.status = 2;
+        r.message = path + (S_ISDIR(st.st_mode) ? ": is a directory, not a recording"
+                                                : ": is not a regular file, not a recording");
+        return r;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         r.status = 2;
