@@ -27,6 +27,7 @@ add_library(tv_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(tv_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tv_engine SYSTEM PUBLIC ${TALVON_WEB_INCLUDE})
 target_compile_options(tv_engine PUBLIC ${TALVON_WEB_FLAGS})
+target_link_libraries(tv_engine PUBLIC tv_version)
 target_compile_definitions(tv_engine PUBLIC ${TALVON_WEB_DEFS}
   TALVON_SEQUEL_PACKAGE="${TALVON_SEQUEL_PACKAGE}"
   TALVON_AD_GAME_ID="${TALVON_AD_GAME_ID}"

@@ -9,6 +9,7 @@
 
 #include "engine/game.h"
 #include "engine/loader.h"
+#include "engine/version.h"
 #include "game/register.h"
 #include "platform/headless/demo.h"
 #include "platform/headless/headless.h"
@@ -276,6 +277,7 @@ int runWindow(const PlayArgs& a) {
 int main(int argc, char** argv) {
     CLI::App app{"Talvon Fighter: a vertical-scrolling shoot-'em-up"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "Talvon Fighter " + tv::versionText());
     PlayArgs play;
     addPlayOptions(app, play);
     SimArgs sim;

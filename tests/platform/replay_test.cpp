@@ -7,8 +7,10 @@
 
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/version.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -180,6 +182,38 @@ TEST(Replay, AnUnreadableRecordingSaysSo) {
     ReplayResult r = runReplay(path);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.message.find("not a Talvon recording"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST(Replay, ARecordingOfAnotherVersionIsRefusedInOneLine) {
+    const std::string path = record(70);
+    std::ifstream in(path);
+    std::string first, rest, line;
+    std::getline(in, first);
+    while (std::getline(in, line)) rest += line + "\n";
+    in.close();
+    const nlohmann::json head = nlohmann::json::parse(first);
+    ASSERT_EQ(head.value("version", ""), version()) << "the recording names its version";
+    const std::string here = ", this is version " + std::string(version());
+    struct Case {
+        nlohmann::json stamp;  // null: no version in the recording
+        std::string says;
+    } cases[] = {
+        {"0.0.1", "recorded by version 0.0.1 of the game" + here},
+        {nullptr, "recorded by an unknown version of the game" + here},
+        {7, "recorded by an unknown version of the game" + here},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json h = head;
+        if (c.stamp.is_null()) h.erase("version");
+        else h["version"] = c.stamp;
+        std::ofstream(path) << h.dump() << "\n" << rest;
+        const ReplayResult r = runReplay(path);
+        EXPECT_EQ(r.status, 2) << c.stamp;
+        EXPECT_EQ(r.frames, 0u) << "nothing is played";
+        EXPECT_EQ(r.message.rfind(path + ":1: " + c.says, 0), 0u) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+    }
     std::remove(path.c_str());
 }
 

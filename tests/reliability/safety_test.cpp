@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "../engine/test_support.h"
+#include "engine/version.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
@@ -138,13 +139,18 @@ TEST_F(ScenePaths, ShellTextInScenesScriptsReplaysAndSettingsIsOnlyData) {
         "shell.jsonl");
     ASSERT_TRUE(script.ok()) << script.error();
     const std::string replay =
-        write("shell-replay.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(shell) +
-                                        "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
+        write("shell-replay.jsonl",
+              "{\"talvonReplay\": 1, \"version\": " + quoted(std::string(version())) +
+                  ", \"scene\": " + quoted(shell) +
+                  "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
     ReplayResult rr = runReplay(replay);
     EXPECT_EQ(rr.status, 2) << "the named scene is just a file name that does not exist";
+    EXPECT_EQ(rr.message.find("recorded by"), std::string::npos) << rr.message;
     const std::string replay2 =
-        write("shell-replay2.jsonl", "{\"talvonReplay\": 1, \"scene\": " + quoted(scene) +
-                                         "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
+        write("shell-replay2.jsonl",
+              "{\"talvonReplay\": 1, \"version\": " + quoted(std::string(version())) +
+                  ", \"scene\": " + quoted(scene) +
+                  "}\n{\"dt\": 1015580809, \"p\": " + quoted(shell) + "}\n");
     rr = runReplay(replay2);
     // its frame is played; with no state check it then fails verification (and nothing ran)
     EXPECT_EQ(rr.frames, 1u) << rr.message;

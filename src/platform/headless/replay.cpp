@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/version.h"
 #include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
@@ -157,11 +158,9 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
         if (const int* i = std::get_if<int>(&v)) settings[k] = {{"int", *i}};
         else settings[k] = {{"float", bits(std::get<float>(v))}};
     }
-    Json head{{"talvonReplay", 1},
-              {"scene", scene},
-              {"timeScale", bits(g.clock.timeScale)},
-              {"settings", settings},
-              {"blackboard", bbJson(g.state())}};
+    Json head{{"talvonReplay", 1},    {"version", version()},
+              {"scene", scene},       {"timeScale", bits(g.clock.timeScale)},
+              {"settings", settings}, {"blackboard", bbJson(g.state())}};
     out_ << head.dump() << '\n';
     lastSecond_ = static_cast<int>(g.clock.time());
     hashedFrame_ = g.frameNumber();
@@ -214,6 +213,8 @@ Result<ReplayHead> parseReplayHead(std::string_view line) {
         return Error{"not a Talvon recording"};
     ReplayHead h;
     h.scene = head["scene"].get<std::string>();
+    if (head.contains("version") && head["version"].is_string())
+        h.version = head["version"].get<std::string>();
     if (head.contains("settings") && head["settings"].is_object())
         for (auto it = head["settings"].begin(); it != head["settings"].end(); ++it) {
             const Json& v = it.value();
@@ -331,6 +332,16 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     if (!head) {
         r.status = 2;
         r.message = path + ":1: " + head.error();
+        return r;
+    }
+    // Any change of the game may change what a frame does, so a recording is only checked against
+    // the version that made it.
+    if (head->version != version()) {
+        r.status = 2;
+        r.message = path + ":1: recorded by " +
+                    (head->version.empty() ? "an unknown version" : "version " + head->version) +
+                    " of the game, this is version " + std::string(version()) +
+                    ": a replay plays back only on the version that recorded it";
         return r;
     }
     HeadlessAds ads;

@@ -1,6 +1,6 @@
-// Replays: a recording holds the starting settings and blackboard, then the input and frame time
-// of every frame, with a hash of the game state after each second of game time. Playing it back
-// must give the same hashes, because the core is deterministic.
+// Replays: a recording holds the game's version, the starting settings and blackboard, then the
+// input and frame time of every frame, with a hash of the game state after each second of game
+// time. Playing it back must give the same hashes, because the core is deterministic.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,8 @@ struct ReplayResult {
 
 // The first line of a recording: where play starts and the state before the first frame.
 struct ReplayHead {
-    std::string scene;  // build number or file
+    std::string version;  // of the game that recorded it ("" when the recording has none)
+    std::string scene;    // build number or file
     std::optional<float> timeScale;
     SettingMap settings;
     Blackboard bb;  // a fresh blackboard with the recorded values
