@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/data_dir.h"
 #include "engine/game.h"
 #include "engine/loader.h"
 #include "engine/version.h"
@@ -291,6 +292,12 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) return app.exit(e);
         std::cerr << "talvon: " << e.what() << "\n";
         return 2;
+    }
+    if (const tv::Result<std::string> data = tv::findDataDir()) {
+        tv::BuildList::setDataDir(data.value());
+    } else {
+        std::cerr << "talvon: " << data.error() << "\n";
+        return 1;
     }
 
     if (*simCmd) return runSimCommand(sim);

@@ -57,11 +57,20 @@ Result<BuildList> BuildList::load(const std::string& file) {
     return b;
 }
 
+namespace {
+std::string& dataDir() {
+    static std::string dir = TALVON_ASSETS_DIR;
+    return dir;
+}
+}  // namespace
+
+void BuildList::setDataDir(std::string dir) { dataDir() = std::move(dir); }
+
 BuildList BuildList::bundled() {
-    Result<BuildList> r = load(std::string(TALVON_ASSETS_DIR) + "/scenes/buildlist.json");
+    Result<BuildList> r = load(dataDir() + "/scenes/buildlist.json");
     if (r) return r.value();
     BuildList b;
-    b.dir = std::string(TALVON_ASSETS_DIR) + "/scenes";
+    b.dir = dataDir() + "/scenes";
     return b;
 }
 

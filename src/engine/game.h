@@ -34,7 +34,10 @@ struct BuildList {
     std::vector<std::string> files;  // index = build number; "" = no scene
     std::string path(int n) const;   // "" when the number has no scene
     static Result<BuildList> load(const std::string& file);
-    static BuildList bundled();  // assets/scenes/buildlist.json of this build
+    static BuildList bundled();  // scenes/buildlist.json of the game's data folder
+    // The data folder bundled() reads: the program sets it once at start-up; by default the
+    // source tree's assets (tests, the browser's in-memory files).
+    static void setDataDir(std::string dir);
 };
 
 struct GameOptions {
