@@ -38,6 +38,35 @@ echo other >"$prefix/share/applications/other.desktop"
 diff -r "$src/assets/scenes" "$prefix/share/talvon-fighter/scenes" || fail "the installed scenes differ from the source tree's"
 scenes=$(grep -o '"[0-9][0-9]-[a-z0-9-]*\.json"' "$src/assets/scenes/buildlist.json" | wc -l)
 
+# the desktop's files: a valid menu entry that starts the installed program with an installed icon,
+# the icon at the usual sizes, valid metainfo naming this version and pictures that exist
+id=com.talvon.fighter
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap test installs it)"
+done
+entry=$prefix/share/applications/$id.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx "Exec=talvon" "$entry" && grep -qx "Icon=$id" "$entry" && grep -qx "Categories=Game;ActionGame;" "$entry" ||
+  fail "the menu entry does not start talvon with its icon in Game;ActionGame"
+for size in 48 128 256 512; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+  [ -f "$png" ] || fail "no $size px icon"
+  # PNG: the signature, then IHDR's width and height as 32-bit big-endian numbers
+  read -r w h < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$(head -c 4 "$png" | od -An -c | tr -d ' ')" = "211PNG" ] && [ "$w" = "$size" ] && [ "$h" = "$size" ] ||
+    fail "the $size px icon is not a $size x $size PNG (${w}x$h)"
+done
+meta=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net --pedantic "$meta" >"$tmp/appstream.out" 2>&1 || { cat "$tmp/appstream.out"; fail "appstreamcli validate"; }
+version=$("$prefix/bin/talvon" --version | sed -n 's/^Talvon Fighter \([0-9.]*\).*/\1/p')
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$meta" || fail "the metainfo's release is not version $version"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" || fail "the metainfo does not name the menu entry"
+shots=$(grep -o '<image>[^<]*</image>' "$meta" | sed 's|.*/\([^/<]*\)</image>|\1|')
+[ -n "$shots" ] || fail "no screenshots in the metainfo"
+for shot in $shots; do
+  [ -f "$src/docs/images/$shot" ] || fail "the metainfo shows $shot, which docs/images does not hold"
+done
+
 # the whole installation moved: the program finds its data relative to itself
 mv "$prefix" "$tmp/moved"
 prefix=$tmp/moved
