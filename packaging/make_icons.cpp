@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
         }
         const std::string file = arg.substr(eq + 1);
         tv::art::Image icon = tv::art::makeIcon(size);
-        const tv::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(
-            icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4,
-            SDL_PIXELFORMAT_RGBA8888));
+        const tv::sdl::SurfacePtr s(
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                               icon.width * 4, SDL_PIXELFORMAT_RGBA8888));
         if (!s || IMG_SavePNG(s.get(), file.c_str()) != 0) {
             std::fprintf(stderr, "make_icons: %s: %s\n", file.c_str(), SDL_GetError());
             return 1;

@@ -20,8 +20,9 @@ constexpr float kHalf = 50, kCorner = 11;
 Image makeIcon(int size) {
     Canvas tile = canvasFor(size, size, 2 * kHalf);
     const Path square = Path().roundRect(-kHalf + 1, -kHalf + 1, kHalf - 1, kHalf - 1, kCorner);
-    tile.fill(square, Paint::linear({0, kHalf}, {0, -kHalf},
-                                    {{0, hex(0x070B24)}, {.55f, hex(0x13245A)}, {1, hex(0x1C4C86)}}));
+    tile.fill(square,
+              Paint::linear({0, kHalf}, {0, -kHalf},
+                            {{0, hex(0x070B24)}, {.55f, hex(0x13245A)}, {1, hex(0x1C4C86)}}));
     // a few stars, fewer where the glow will be
     Rng rng(21);
     for (int i = 0; i < 26; ++i) {
