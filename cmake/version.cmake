@@ -18,5 +18,5 @@ add_custom_target(tv_version_stamp
   COMMENT "Stamping the version and the commit"
   VERBATIM)
 add_library(tv_version STATIC ${TALVON_VERSION_SOURCE})
-target_include_directories(tv_version PUBLIC ${TALVON_ROOT_DIR}/src)
+target_include_directories(tv_version PRIVATE ${TALVON_ROOT_DIR}/src)
 add_dependencies(tv_version tv_version_stamp)
