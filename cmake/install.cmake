@@ -4,18 +4,25 @@
 include(GNUInstallDirs)
 set(TALVON_DATA_NAME talvon-fighter)
 set(TALVON_DATA_DEST ${CMAKE_INSTALL_DATADIR}/${TALVON_DATA_NAME})
+set(TALVON_DOC_DEST ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TALVON_DATA_NAME})
 file(RELATIVE_PATH TALVON_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${TALVON_DATA_DEST})
 target_compile_definitions(talvon PRIVATE TALVON_DATA_FROM_BIN="${TALVON_DATA_FROM_BIN}")
 
 install(TARGETS talvon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/scenes DESTINATION ${TALVON_DATA_DEST})
+# how to play, the scene format and the simulator, with the pictures they show
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/playing.md
+              ${CMAKE_SOURCE_DIR}/docs/scene-format.md ${CMAKE_SOURCE_DIR}/docs/simulator.md
+        DESTINATION ${TALVON_DOC_DEST})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${TALVON_DOC_DEST})
+
+set(TALVON_HOMEPAGE "https://talvon-fighter.example.org/" CACHE STRING
+    "Home page named in the metainfo and the Debian package")
 
 # Desktop integration (with the window only): the menu entry, the icon drawn by the game's art
 # code at build time, and the AppStream metainfo software centres read.
 if(TALVON_HAVE_SDL AND TARGET tv_sdl)
   set(TALVON_APP_ID com.talvon.fighter)
-  set(TALVON_HOMEPAGE "https://talvon-fighter.example.org/" CACHE STRING
-      "Home page named in the AppStream metainfo")
   set(TALVON_SCREENSHOT_URL "${TALVON_HOMEPAGE}images/" CACHE STRING
       "Where the pictures of docs/images are published, for the metainfo's screenshots")
   set(TALVON_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the game, for the metainfo")
@@ -60,3 +67,26 @@ if(TALVON_HAVE_SDL AND TARGET tv_sdl)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TALVON_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
+
+# The Debian package: `cpack -G DEB` in a build folder (scripts/package makes the release one).
+# It depends on the packages of the shared libraries the program links (dpkg-shlibdeps) and on
+# the fonts its text is drawn with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME talvon-fighter)
+set(CPACK_PACKAGE_VERSION ${TALVON_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical-scrolling shoot-'em-up")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Steer a fighter up through five stages while formations of enemies, elite gunships, turrets
+and ground hazards come down at you, with a boss at the end of every stage. Plays with the
+keyboard, the mouse, a touch screen or a game controller.")
+set(TALVON_MAINTAINER "The Talvon Fighter developers <games@talvon-fighter.example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${TALVON_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TALVON_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+include(CPack)

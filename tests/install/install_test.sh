@@ -6,29 +6,10 @@
 # usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 cmake=$1 build=$(cd "$2" && pwd) src=$(cd "$3" && pwd)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/talvon-install-test-XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Runs a command with the source and build trees out of sight, where user namespaces allow it.
-hidden=no
-if unshare --user --map-root-user --mount true 2>/dev/null; then hidden=yes; fi
-outside() {
-  if [ "$hidden" = yes ]; then
-    unshare --user --map-root-user --mount bash -c \
-      'mount -t tmpfs none "$0" && { [ -d "$1" ] && [ "${1#"$0"/}" = "$1" ] && mount -t tmpfs none "$1" || true; } && shift && exec "$@"' \
-      "$src" "$build" "$@"
-  else
-    "$@"
-  fi
-}
-[ "$hidden" = yes ] || echo "note: no user namespaces here; the source and build trees stay visible"
+. "$src/tests/install/outside.sh"
 
 prefix=$tmp/prefix
-mkdir -p "$prefix/bin" "$prefix/share/applications" "$tmp/elsewhere" "$tmp/home"
+mkdir -p "$prefix/bin" "$prefix/share/applications"
 echo other >"$prefix/bin/other-game"
 echo other >"$prefix/share/applications/other.desktop"
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install failed"; }
@@ -36,6 +17,8 @@ echo other >"$prefix/share/applications/other.desktop"
   fail "the install removed or changed another program's files"
 [ -x "$prefix/bin/talvon" ] || fail "no bin/talvon"
 diff -r "$src/assets/scenes" "$prefix/share/talvon-fighter/scenes" || fail "the installed scenes differ from the source tree's"
+[ -f "$prefix/share/doc/talvon-fighter/playing.md" ] && [ -f "$prefix/share/doc/talvon-fighter/images/stage1.png" ] ||
+  fail "no share/doc/talvon-fighter/ with how to play and its pictures"
 scenes=$(grep -o '"[0-9][0-9]-[a-z0-9-]*\.json"' "$src/assets/scenes/buildlist.json" | wc -l)
 
 # the desktop's files: a valid menu entry that starts the installed program with an installed icon,
@@ -73,8 +56,6 @@ prefix=$tmp/moved
 data=$prefix/share/talvon-fighter
 before=$(cd "$prefix" && find . -type f -exec md5sum {} + | sort)
 cd "$tmp/elsewhere"
-export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_CACHE_HOME=$tmp/home/cache
-unset TALVON_DATA_DIR DISPLAY WAYLAND_DISPLAY
 
 outside "$prefix/bin/talvon" check >"$tmp/check.out" 2>&1 || { cat "$tmp/check.out"; fail "talvon check"; }
 [ "$(grep -c "^ok $data/scenes/" "$tmp/check.out")" = "$scenes" ] && [ "$(wc -l <"$tmp/check.out")" = "$scenes" ] ||
