@@ -7,7 +7,7 @@
 namespace tv {
 
 struct GameEvent {
-    enum class Type : std::uint8_t { Log, Scene, Message, Url, Spawn, Remove, Error };
+    enum class Type : std::uint8_t { Log, Scene, Message, Url, Spawn, Remove, Error, Quit };
     Type type;
     std::uint64_t frame = 0;
     std::string text;      // log line, message name, URL, entity name, error

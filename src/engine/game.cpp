@@ -139,6 +139,12 @@ void Game::openUrl(std::string_view url) {
     if (services_.openUrl) services_.openUrl(url);
 }
 
+void Game::quit() {
+    record({GameEvent::Type::Quit, clock.frame(), {}});
+    flushSettings();
+    if (services_.quit) services_.quit();
+}
+
 void Game::sendMessage(Entity& to, std::string_view name) {
     record({GameEvent::Type::Message, clock.frame(), std::string(name), 0, to.id()});
     const EntityRef ref = to.ref();
@@ -203,6 +209,7 @@ void Game::failScene(const std::string& message) {
     scene_.reset();
     scene_ = std::make_unique<Scene>(*this, -1, "");
     tracker_.clear();
+    shell.sceneChanged();
     sceneError_ = message;
     record({GameEvent::Type::Error, clock.frame(), message});
     if (services_.log) services_.log(message);
@@ -213,6 +220,7 @@ Result<void> Game::switchTo(std::unique_ptr<Scene> next) {
     scene_.reset();  // ends the old scene's routines with its entities
     scene_ = std::move(next);
     tracker_.clear();
+    shell.sceneChanged();
     sceneError_.clear();
     clock.sceneLoaded();
     record({GameEvent::Type::Scene, clock.frame(), scene_->file(), scene_->buildNumber()});
@@ -311,6 +319,7 @@ void Game::endOfFrame() {
 
 void Game::phases(float realDt) {
     clock.advance(realDt);
+    shell.beginFrame(input);
     scheduler.beginFrame(clock.time());
     if (services_.ads) services_.ads->poll();
     contacts();
@@ -330,6 +339,7 @@ void Game::logic(float realDt) {
 
 void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressText) {
     gui.beginPass(width, height, pointer, std::move(pressText));
+    shell.beforeSceneGui(gui);
     Scene& s = *scene_;
     if (!sceneError_.empty()) {
         gui.depth = -10000;
@@ -354,6 +364,7 @@ void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressT
             else b.onGuiBeforeStart(gui);
         }
     }
+    shell.afterSceneGui(gui);
     endOfFrame();
 }
 

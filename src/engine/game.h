@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/settings.h"
+#include "engine/shell.h"
 #include "engine/state.h"
 
 namespace tv {
@@ -84,6 +85,7 @@ public:
     Gui gui;
     AudioLog audio;
     Scheduler scheduler;
+    Shell shell{*this};  // the engine's own screens over the scene: pause overlay, cards
 
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
@@ -100,6 +102,10 @@ public:
     void rulesLog(std::string_view text);
     // Hands a store link to the platform; anything else is logged and refused.
     void openUrl(std::string_view url);
+    // Whether the platform lets the player leave the program (a desktop does; a phone or a page
+    // does not), and leaving it: the settings are saved first.
+    bool canQuit() const { return static_cast<bool>(services_.quit); }
+    void quit();
     void record(GameEvent e);
     std::vector<GameEvent> takeEvents();
     const std::vector<GameEvent>& events() const { return events_; }

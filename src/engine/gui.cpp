@@ -24,6 +24,7 @@ void Gui::beginPass(int width, int height, GuiPointer pointer, std::string press
     skin = nullptr;
     color = {1, 1, 1, 1};
     depth = 0;
+    blocked_ = false;
     if (pointer.pressed) pressedValid_ = false;
 }
 
@@ -55,6 +56,10 @@ bool Gui::button(Rect r, std::string_view text) {
     e.fontSize = s.button.fontSize;
     e.font = s.font;
     e.style = s.button;
+    if (blocked_) {
+        add(std::move(e));
+        return false;
+    }
     const bool over = r.contains(pointer_.x, pointer_.y);
     if (pointer_.pressed && over) {
         pressedRect_ = r;

@@ -86,6 +86,11 @@ public:
     bool button(Rect r, std::string_view text);
     void drawTexture(Rect r, std::string_view texture, ScaleMode mode = ScaleMode::StretchToFill);
 
+    // While blocked, buttons are drawn but answer neither the pointer nor a press by text: an
+    // engine screen is up over them.
+    void setBlocked(bool blocked) { blocked_ = blocked; }
+    bool blocked() const { return blocked_; }
+
     // Platform side.
     void beginPass(int width, int height, GuiPointer pointer, std::string pressText = {});
     const std::vector<GuiElement>& elements() const { return elements_; }
@@ -102,6 +107,7 @@ private:
     std::string pressText_;
     Rect pressedRect_;  // where the pointer went down (kept across passes)
     bool pressedValid_ = false;
+    bool blocked_ = false;
     std::uint32_t order_ = 0;
 };
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/options.h"
+
 namespace tv {
 
 int Settings::getInt(std::string_view key, int def) const {
@@ -142,6 +144,7 @@ std::string dirOf(const std::string& path) {
 }  // namespace
 
 bool FileSettingsStorage::isKnownKey(std::string_view key) {
+    if (Options::isOptionKey(key)) return true;
     for (std::string_view k :
          {"HighS", "stage", "gameSpeed", "window.width", "window.height", "window.fullscreen"})
         if (key == k) return true;

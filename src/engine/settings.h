@@ -44,7 +44,8 @@ public:
                                     std::vector<std::string>* dropped = nullptr);
     // The file text of the known keys among `values`.
     static std::string format(const SettingMap& values);
-    // The keys the game stores: "HighS", "stage", "gameSpeed" and the desktop window's.
+    // The keys the game stores: "HighS", "stage", "gameSpeed", the desktop window's and the
+    // player's options.
     static bool isKnownKey(std::string_view key);
 
 private:

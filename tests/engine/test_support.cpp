@@ -2,12 +2,13 @@
 
 namespace tv::test {
 
-TestGame::TestGame(const Registry& reg, BuildList builds, SettingMap stored) {
+TestGame::TestGame(const Registry& reg, BuildList builds, SettingMap stored, bool canQuit) {
     auto st = std::make_unique<MemorySettingsStorage>();
     st->stored = std::move(stored);
     storage = st.get();
     Services s;
     s.ads = &ads;
+    if (canQuit) s.quit = [this] { ++quits; };
     GameOptions o;
     o.recordEvents = true;
     game = std::make_unique<Game>(reg, std::move(builds), s, std::move(st), o);

@@ -19,7 +19,9 @@ namespace tv::test {
 
 // A game with event recording, in-memory settings and headless ads.
 struct TestGame {
-    explicit TestGame(const Registry& reg, BuildList builds = {}, SettingMap stored = {});
+    // `canQuit`: the platform lets the player leave (a desktop); each quit is counted.
+    explicit TestGame(const Registry& reg, BuildList builds = {}, SettingMap stored = {},
+                      bool canQuit = false);
     Game& operator*() { return *game; }
     Game* operator->() { return game.get(); }
 
@@ -31,6 +33,7 @@ struct TestGame {
     std::vector<Entity*> all(std::string_view name);
 
     HeadlessAds ads;
+    int quits = 0;
     MemorySettingsStorage* storage = nullptr;
     std::unique_ptr<Game> game;
 };

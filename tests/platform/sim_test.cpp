@@ -109,6 +109,24 @@ TEST(Simulator, GuiEventsAreTheElementsOfTheWrittenLinesFrame) {
     }
 }
 
+TEST(Simulator, APausedStageDumpsItsOverlayAndQuittingEndsTheRunWithTheQuit) {
+    const std::string stage = std::string(TALVON_ASSETS_DIR) + "/scenes/05-practice.json";
+    SimRun r = sim("--scene " + stage + " --frames 100 --dump-every 7 --input " +
+                   TALVON_TEST_FIXTURES + "/sim_pause.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u) << "the run did not end in the frame of the quit";
+    EXPECT_EQ(r.lines[0]["timeScale"], 0);
+    std::vector<std::string> texts;
+    for (const auto& e : r.lines[0]["events"])
+        if (e["type"] == "gui" && e["frame"] == 7) texts.push_back(e["text"]);
+    for (const char* t : {"PAUSED", "Resume", "Quit"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_EQ(r.lines[1]["frame"], 10);
+    const auto& events = r.lines[1]["events"];
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const auto& e) { return e["type"] == "quit" && e["frame"] == 10; }));
+}
+
 struct BadRun {
     std::string args;
     std::string expected;

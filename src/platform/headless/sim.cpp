@@ -232,6 +232,9 @@ void eventJson(JsonOut& j, const GameEvent& e) {
             j.key("text");
             j.value(std::string_view(e.text));
             break;
+        case GameEvent::Type::Quit:
+            j.value("quit");
+            break;
     }
     j.key("frame");
     j.value(e.frame);
@@ -648,8 +651,10 @@ int runSim(const SimOptions& o, std::ostream& err) {
     }
     int status = 0;
     {
+        bool quitAsked = false;  // the run ends with the frame in which the player quit
         Services services;
         services.ads = &ads;
+        services.quit = [&quitAsked] { quitAsked = true; };
         GameOptions opts;
         opts.recordEvents = true;
         Game game(gameRegistry(), BuildList::bundled(), services,
@@ -722,7 +727,7 @@ int runSim(const SimOptions& o, std::ostream& err) {
                 events.clear();
                 extra.clear();
             }
-            if (changed) break;
+            if (changed || quitAsked) break;
         }
         out->flush();
         if (!*out) {

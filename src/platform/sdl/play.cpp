@@ -269,6 +269,8 @@ private:
         s.rulesLog = [this, rules](std::string_view line) {
             if (rules) log_.line(line);
         };
+        // Quit in the game: the settings are saved by then, the loop ends after this frame
+        s.quit = [this] { running_ = false; };
         s.openUrl = [this](std::string_view url) {
             const std::string u = storeWebPage(url);
             if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());

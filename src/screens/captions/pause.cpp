@@ -9,6 +9,8 @@ constexpr int kToggleTouches = 6;  // five fingers neither toggle...
 constexpr int kRearmTouches = 4;   // ...nor re-arm
 }  // namespace
 
+void pause::awake() { game().shell.setPauseSource(*this, *this, "h"); }
+
 void pause::pauseStage() {
     touchNone = false;
     bb().playerScript.cancontrol = false;
