@@ -117,6 +117,7 @@ constexpr Entry kEntries[] = {
     {spr("button_hover", 12.f, 3.f), 256, 64, draw::button, 1},
     {spr("button_pressed", 12.f, 3.f), 256, 64, draw::button, 2},
     {spr("panel", 24.f, 16.f), 384, 256, draw::panel, 0},
+    {spr("focus_ring", 3.f, 3.f), 64, 64, draw::focusRing, 0},
     {spr("rating_1", 3.f, 3.f), 128, 128, draw::rating, 1},
     {spr("rating_2", 3.f, 3.f), 128, 128, draw::rating, 2},
     {spr("rating_3", 3.f, 3.f), 128, 128, draw::rating, 3},

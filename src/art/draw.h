@@ -48,6 +48,7 @@ Canvas fade(int w, int h, int variant);
 Canvas gameOver(int w, int h, int variant);
 Canvas button(int w, int h, int variant);  // 0 normal, 1 hover, 2 pressed
 Canvas panel(int w, int h, int variant);
-Canvas rating(int w, int h, int variant);  // 1..7
+Canvas focusRing(int w, int h, int variant);  // the keyboard focus around a button
+Canvas rating(int w, int h, int variant);     // 1..7
 
 }  // namespace tv::art::draw

@@ -214,6 +214,17 @@ Canvas button(int w, int h, int variant) {
     return c;
 }
 
+Canvas focusRing(int w, int h, int) {
+    // a bright frame with a soft glow inside the nine-slice border (a quarter of the side)
+    Canvas c = canvasFor(w, h, 100);
+    const float e = 46;
+    Path ring;
+    ring.roundRect(-e, -e, e, e, 14).hole(roundRectPoints(-e + 7, -e + 7, e - 7, e - 7, 9));
+    c.glow(ring, hex(0xFFD84A), 4, 1);
+    c.fill(ring, hex(0xFFF2B0));
+    return c;
+}
+
 Canvas panel(int w, int h, int) {
     Canvas c = canvasFor(w, h, 100);
     const float hh = halfHeight(c, 100) - 2;

@@ -87,6 +87,7 @@ Game::Game(const Registry& registry, BuildList builds, Services services,
         settings.replaceAll(storage_->load(warn), warn);
     }
     scene_ = std::make_unique<Scene>(*this, -1, "");
+    gui.setPrompts(&registry.prompts());
 }
 
 Game::~Game() {
@@ -210,6 +211,7 @@ void Game::failScene(const std::string& message) {
     scene_ = std::make_unique<Scene>(*this, -1, "");
     tracker_.clear();
     shell.sceneChanged();
+    gui.resetFocus();
     sceneError_ = message;
     record({GameEvent::Type::Error, clock.frame(), message});
     if (services_.log) services_.log(message);
@@ -221,6 +223,7 @@ Result<void> Game::switchTo(std::unique_ptr<Scene> next) {
     scene_ = std::move(next);
     tracker_.clear();
     shell.sceneChanged();
+    gui.resetFocus();
     sceneError_.clear();
     clock.sceneLoaded();
     record({GameEvent::Type::Scene, clock.frame(), scene_->file(), scene_->buildNumber()});
@@ -320,6 +323,12 @@ void Game::endOfFrame() {
 void Game::phases(float realDt) {
     clock.advance(realDt);
     shell.beginFrame(input);
+    // the menu keys of every frame reach the next GUI pass, however many frames run before it
+    guiKeys_.up |= input.keyDown("up");
+    guiKeys_.down |= input.keyDown("down");
+    guiKeys_.left |= input.keyDown("left");
+    guiKeys_.right |= input.keyDown("right");
+    guiKeys_.press |= input.keyDown("return") || input.keyDown("space");
     scheduler.beginFrame(clock.time());
     if (services_.ads) services_.ads->poll();
     contacts();
@@ -338,7 +347,8 @@ void Game::logic(float realDt) {
 }
 
 void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressText) {
-    gui.beginPass(width, height, pointer, std::move(pressText));
+    gui.beginPass(width, height, pointer, std::move(pressText), guiKeys_, input.device);
+    guiKeys_ = {};
     shell.beforeSceneGui(gui);
     Scene& s = *scene_;
     if (!sceneError_.empty()) {
@@ -365,6 +375,7 @@ void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressT
         }
     }
     shell.afterSceneGui(gui);
+    gui.endPass();
     endOfFrame();
 }
 

@@ -142,6 +142,7 @@ private:
     std::vector<Volume> volumes_;
     std::vector<std::uint32_t> volumeSlots_, volumeIds_;
     std::vector<std::pair<EntityRef, EntityRef>> fresh_;
+    GuiKeys guiKeys_;  // menu keys gone down since the last GUI pass
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/math.h"
 
 namespace tv {
@@ -59,7 +60,23 @@ struct GuiElement {
     GuiStyle style;
     ScaleMode scale = ScaleMode::StretchToFill;
     bool hover = false, pressed = false;
+    bool focused = false;  // the button Enter (Space, a controller's A) presses
+    std::string shown;     // what the screen shows instead of `text` ("" = the text itself)
     std::uint32_t order = 0;
+    const std::string& shownText() const { return shown.empty() ? text : shown; }
+};
+
+// The keys a GUI pass answers: the arrows (a d-pad) move the focus among its buttons, Enter
+// (Space, a controller's A) presses the focused one.
+struct GuiKeys {
+    bool up = false, down = false, left = false, right = false, press = false;
+    bool any() const { return up || down || left || right || press; }
+};
+
+// A button text that is a prompt rather than a choice: worded for the device, and passed over
+// by the focus.
+struct GuiPrompt {
+    std::string text, keyboard, controller;
 };
 
 // Pointer state the platform hands to each GUI pass (mouse or first finger), in pixels.
@@ -92,14 +109,32 @@ public:
     bool blocked() const { return blocked_; }
 
     // Platform side.
-    void beginPass(int width, int height, GuiPointer pointer, std::string pressText = {});
+    void beginPass(int width, int height, GuiPointer pointer, std::string pressText = {},
+                   GuiKeys keys = {}, InputDevice device = InputDevice::Touch);
+    // Ends a pass: the focus settles on a button that is still there and follows the arrows.
+    void endPass();
+    // The focus starts again from the first button (a new scene, a screen opened over it).
+    void resetFocus() { focus_ = {}; }
+    void setPrompts(const std::vector<GuiPrompt>* prompts) { prompts_ = prompts; }
     const std::vector<GuiElement>& elements() const { return elements_; }
     // Texts of the buttons that answered true in this pass (recorded by replays).
     const std::vector<std::string>& clicked() const { return clicked_; }
     static const GuiSkin& defaultSkin();
 
 private:
+    // A button of a pass by its text and how many buttons of that text came before it.
+    struct ButtonId {
+        std::string text;
+        int nth = -1;  // -1: none
+        friend bool operator==(const ButtonId&, const ButtonId&) = default;
+    };
+    struct Focusable {
+        ButtonId id;
+        Rect rect;
+    };
     void add(GuiElement e);
+    const GuiPrompt* prompt(std::string_view text) const;
+    void moveFocus();
     std::vector<GuiElement> elements_;
     std::vector<std::string> clicked_;
     int width_ = 960, height_ = 540;
@@ -109,6 +144,13 @@ private:
     bool pressedValid_ = false;
     bool blocked_ = false;
     std::uint32_t order_ = 0;
+    GuiKeys keys_;
+    InputDevice device_ = InputDevice::Touch;
+    ButtonId focus_;                  // nth -1: the first button of the pass
+    ButtonId pointerFocus_;           // a button the pointer went down on, focused next pass
+    bool ringShown_ = false;          // keys were used since the pointer last was
+    std::vector<Focusable> buttons_;  // of this pass, in drawing order
+    const std::vector<GuiPrompt>* prompts_ = nullptr;
 };
 
 }  // namespace tv

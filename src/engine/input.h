@@ -8,6 +8,9 @@
 
 namespace tv {
 
+// What the player last used: prompts are worded for it.
+enum class InputDevice : std::uint8_t { Touch, Keyboard, Controller };
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -22,9 +25,10 @@ struct Input {
     float vertical = 0;    // axis "Vertical", -1 .. 1
     float fire1 = 0;       // button "Fire1", 0 or 1
     std::vector<std::string> keysHeld;
-    std::vector<std::string> keysDown;  // went down this frame
-    std::vector<std::string> keysUp;    // went up this frame
-    std::vector<Touch> touches;         // the first is the first touch
+    std::vector<std::string> keysDown;        // went down this frame
+    std::vector<std::string> keysUp;          // went up this frame
+    std::vector<Touch> touches;               // the first is the first touch
+    InputDevice device = InputDevice::Touch;  // what the player last used, as the platform sees it
 
     float axis(std::string_view name) const {
         if (name == "Horizontal") return horizontal;

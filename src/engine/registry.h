@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/fields.h"
+#include "engine/gui.h"
 #include "engine/state.h"
 
 namespace tv {
@@ -62,9 +63,14 @@ public:
         return std::make_unique<NoGameState>();
     }
 
+    // Button texts of the game that are prompts rather than choices (see GuiPrompt).
+    void addPrompt(GuiPrompt p) { prompts_.push_back(std::move(p)); }
+    const std::vector<GuiPrompt>& prompts() const { return prompts_; }
+
 private:
     std::function<std::unique_ptr<GameState>()> makeState_;
     std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>> classes_;
+    std::vector<GuiPrompt> prompts_;
 };
 
 }  // namespace tv

@@ -132,9 +132,9 @@ void Shell::afterSceneGui(Gui& gui) {
 void Shell::pauseOverlay(Gui& gui, const ShellLayout& l) {
     gui.depth = kDepth;
     gui.color = {1, 1, 1, 0.6f};
-    gui.drawTexture(Rect{0, 0, static_cast<float>(gui.screenWidth()),
-                         static_cast<float>(gui.screenHeight())},
-                    "fade");
+    gui.drawTexture(
+        Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
+        "fade");
     gui.color = {1, 1, 1, 1};
     const GuiSkin heading = headingSkin(l.font(64));
     gui.skin = &heading;
@@ -152,9 +152,9 @@ void Shell::pauseOverlay(Gui& gui, const ShellLayout& l) {
 void Shell::quitQuestion(Gui& gui, const ShellLayout& l) {
     gui.depth = kDepth;
     gui.color = {1, 1, 1, 0.5f};
-    gui.drawTexture(Rect{0, 0, static_cast<float>(gui.screenWidth()),
-                         static_cast<float>(gui.screenHeight())},
-                    "fade");
+    gui.drawTexture(
+        Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
+        "fade");
     gui.color = {1, 1, 1, 1};
     gui.drawTexture(l.rect(230, 150, 500, 240), "panel");
     GuiSkin text = shellSkin();

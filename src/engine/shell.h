@@ -47,8 +47,7 @@ public:
 
     // The behaviour that keeps the scene's pause registers itself when it is created; its
     // `toggleKey` pauses and resumes the stage (the rules' own key).
-    void setPauseSource(const Behaviour& keeper, const PauseSource& source,
-                        std::string toggleKey);
+    void setPauseSource(const Behaviour& keeper, const PauseSource& source, std::string toggleKey);
     bool canPause() const { return pauseSource() != nullptr; }
     bool paused() const;
 

@@ -28,6 +28,8 @@ void registerScreens(Registry& r) {
     r.add<EndScript>("EndScript");
     r.add<gameover>("gameover");
     r.add<ctn>("ctn");
+    // the title's prompt does nothing when touched; with keys it tells what does start the game
+    r.addPrompt({"Touch to Start", "Press Enter", "Press A"});
 }
 
 }  // namespace tv

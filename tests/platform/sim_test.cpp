@@ -127,6 +127,49 @@ TEST(Simulator, APausedStageDumpsItsOverlayAndQuittingEndsTheRunWithTheQuit) {
                             [](const auto& e) { return e["type"] == "quit" && e["frame"] == 10; }));
 }
 
+struct TitleKeys {
+    const char* name;
+    const char* script;
+    int scene;
+};
+
+class TitleByKeys : public ::testing::TestWithParam<TitleKeys> {};
+
+// The title works without a pointer: Enter presses the focused button ("Continue" to begin
+// with), an arrow moves the focus first; the prompt then tells to press Enter.
+TEST_P(TitleByKeys, EnterPressesTheFocusedButton) {
+    const std::string input = "/tmp/talvon-sim-title-" + std::to_string(::getpid()) + ".jsonl";
+    std::ofstream(input) << GetParam().script;
+    SimRun r = sim("--scene 2 --frames 200 --dump-every 40 --setting stage=3 --input " + input);
+    std::remove(input.c_str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.lines.empty());
+    int loaded = -1;
+    std::string shown, focused;
+    for (const auto& l : r.lines)
+        for (const auto& e : l["events"]) {
+            if (e["type"] == "scene" && e["frame"] > 0) loaded = e["number"];
+            if (e["type"] == "gui" && e["frame"] == 40) {
+                if (e.contains("shown")) shown = e["shown"];
+                if (e.value("focused", false)) focused = e["text"];
+            }
+        }
+    EXPECT_EQ(loaded, GetParam().scene);
+    EXPECT_EQ(shown, "Press Enter");
+    EXPECT_FALSE(focused.empty()) << "no focused button in the dump";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TitleByKeys,
+                         ::testing::Values(TitleKeys{"EnterContinuesTheStoredStage",
+                                                     "{\"frame\":30,\"keysDown\":[\"return\"]}\n",
+                                                     7},
+                                           TitleKeys{"UpThenEnterStartsANewGame",
+                                                     "{\"frame\":30,\"keysDown\":[\"up\"]}\n"
+                                                     "{\"frame\":32,\"keysUp\":[\"up\"]}\n"
+                                                     "{\"frame\":45,\"keysDown\":[\"return\"]}\n",
+                                                     3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BadRun {
     std::string args;
     std::string expected;

@@ -439,6 +439,9 @@ std::string ScriptedInput::apply(std::uint64_t frame, Input& in, HeadlessAds* ad
             std::erase(held_.keysHeld, k);
         }
         if (l.touches) held_.touches = *l.touches;
+        // what the player used last decides how prompts are worded
+        if (!l.keysDown.empty()) held_.device = InputDevice::Keyboard;
+        if (l.touches && !l.touches->empty()) held_.device = InputDevice::Touch;
         if (l.frame == frame && !l.press.empty()) press = l.press;
         if (l.adResult && ads) ads->scripted.push_back(*l.adResult);
     }
@@ -545,6 +548,14 @@ void guiEventJson(std::string& out, const GuiElement& e, std::uint64_t frame) {
     if (e.color.a != 1 || e.color.r != 1 || e.color.g != 1 || e.color.b != 1) {
         j.key("color");
         color(j, e.color);
+    }
+    if (e.focused) {
+        j.key("focused");
+        j.value(true);
+    }
+    if (!e.shown.empty()) {
+        j.key("shown");
+        j.value(std::string_view(e.shown));
     }
     j.key("frame");
     j.value(frame);

@@ -117,21 +117,31 @@ void InputMapper::keyEvent(const SDL_KeyboardEvent& k, bool down) {
 
 void InputMapper::padButton(const SDL_ControllerButtonEvent& b, bool down) {
     Pad& p = pads_[b.which];
+    if (down) device_ = InputDevice::Controller;
+    // the d-pad and A also work the menus, as the arrows and Enter do; B goes back as Escape
+    auto menuKey = [&](bool& held, const char* key) {
+        if (down && !held) press(key);
+        if (!down && held) release(key);
+        held = down;
+    };
     switch (b.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            p.up = down;
+            menuKey(p.up, "up");
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            p.down = down;
+            menuKey(p.down, "down");
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            p.left = down;
+            menuKey(p.left, "left");
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            p.right = down;
+            menuKey(p.right, "right");
             break;
         case SDL_CONTROLLER_BUTTON_A:
-            p.a = down;
+            menuKey(p.a, "return");
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            menuKey(p.b, "escape");
             break;
         case SDL_CONTROLLER_BUTTON_START:
             if (down && !p.start) press(kPauseKey);
@@ -186,6 +196,7 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
+            if (down) device_ = InputDevice::Keyboard;
             const Hotkey h = hotkeyFor(e.key);
             if (h != Hotkey::None) {
                 // Alt+Enter must not also reach the game as "return"
@@ -239,6 +250,7 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
             const float yUp = static_cast<float>(pixelH_) - py;
             const SDL_FingerID f = e.tfinger.fingerId;
             if (e.type == SDL_FINGERDOWN) {
+                device_ = InputDevice::Touch;
                 touchDown(false, f, px, yUp);
                 if (!pointerFinger_ && !pointer_.down) {
                     pointerFinger_ = f;
@@ -264,6 +276,7 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
             Pad& p = pads_[e.caxis.which];
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p.stickX = stickValue(e.caxis.value);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p.stickY = stickValue(e.caxis.value);
+            if (std::fabs(stickValue(e.caxis.value)) > 0.5f) device_ = InputDevice::Controller;
             return Hotkey::None;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -283,7 +296,7 @@ Hotkey InputMapper::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED: {
             auto it = pads_.find(e.cdevice.which);
             if (it != pads_.end()) {
-                if (it->second.start) release(kPauseKey);
+                releasePad(it->second);
                 pads_.erase(it);
             }
             open_.erase(e.cdevice.which);
@@ -304,7 +317,7 @@ void InputMapper::focusLost(bool pauseGame) {
     keyNamesHeld_.clear();
     std::fill(scancodes_.begin(), scancodes_.end(), false);
     for (auto& [id, p] : pads_) {
-        if (p.start) release(kPauseKey);
+        releasePad(p);
         p = Pad{};
     }
     for (TouchState& t : touches_) {
@@ -321,6 +334,16 @@ void InputMapper::focusLost(bool pauseGame) {
         press(kPauseKey);
         release(kPauseKey);
     }
+}
+
+void InputMapper::releasePad(const Pad& p) {
+    if (p.start) release(kPauseKey);
+    if (p.up) release("up");
+    if (p.down) release("down");
+    if (p.left) release("left");
+    if (p.right) release("right");
+    if (p.a) release("return");
+    if (p.b) release("escape");
 }
 
 float InputMapper::horizontal() const {
@@ -351,6 +374,7 @@ void InputMapper::fill(Input& in) {
     bool fire = scancodes_[SDL_SCANCODE_SPACE];
     for (const auto& [id, p] : pads_) fire = fire || p.a;
     in.fire1 = fire ? 1.0f : 0.0f;
+    in.device = device_;
     in.keysHeld.clear();
     for (const auto& [name, n] : held_) in.keysHeld.push_back(name);
     in.keysDown.swap(down_);

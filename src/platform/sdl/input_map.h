@@ -71,13 +71,15 @@ private:
     };
     struct Pad {
         float stickX = 0, stickY = 0;  // y down, as SDL reports it
-        bool up = false, down = false, left = false, right = false, a = false, start = false;
+        bool up = false, down = false, left = false, right = false, a = false, b = false,
+             start = false;
     };
 
     void press(const std::string& name);
     void release(const std::string& name);
     void keyEvent(const SDL_KeyboardEvent& k, bool down);
     void padButton(const SDL_ControllerButtonEvent& b, bool down);
+    void releasePad(const Pad& p);
     TouchState* findTouch(bool mouse, SDL_FingerID finger);
     void touchDown(bool mouse, SDL_FingerID finger, float x, float yUp);
     void touchMove(bool mouse, SDL_FingerID finger, float x, float yUp);
@@ -99,7 +101,9 @@ private:
     std::vector<TouchState> touches_;
 
     GuiPointer pointer_;
-    std::optional<SDL_FingerID> pointerFinger_;  // the real finger driving the pointer
+    std::optional<SDL_FingerID> pointerFinger_;
+    InputDevice device_ =
+        InputDevice::Keyboard;  // a desktop has one  // the real finger driving the pointer
 };
 
 }  // namespace tv::sdl

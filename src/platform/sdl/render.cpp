@@ -292,12 +292,13 @@ void GuiRenderer::background(const std::string& id, Rect r, Color tint) {
 }
 
 void GuiRenderer::text(const GuiElement& e, Color textColor) {
-    if (e.text.empty() || textColor.a <= 0) return;
+    const std::string& shown = e.shownText();
+    if (shown.empty() || textColor.a <= 0) return;
     const int size = e.fontSize > 0 ? e.fontSize : kDefaultGuiFontSize;
     const int a = static_cast<int>(e.style.align);
     const int h = a % 3 - 1;  // -1 left, 0 centre, 1 right
     const int v = a / 3 - 1;  // -1 upper, 0 middle, 1 lower
-    const TextTexture tt = text_.get(e.font, size, e.text, static_cast<int>(e.rect.w), h);
+    const TextTexture tt = text_.get(e.font, size, shown, static_cast<int>(e.rect.w), h);
     if (!tt.texture) return;
     const float w = static_cast<float>(tt.width), ht = static_cast<float>(tt.height);
     const float x = h < 0    ? e.rect.x

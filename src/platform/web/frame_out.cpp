@@ -132,7 +132,7 @@ std::string guiJson(const std::vector<GuiElement>& elements, TextureTable& textu
             case GuiElement::Kind::Button: {
                 const bool button = e.kind == GuiElement::Kind::Button;
                 j["k"] = button ? "button" : "label";
-                j["t"] = e.text;
+                j["t"] = e.shownText();
                 const std::string* look = &e.style.normal;
                 if (button && e.pressed && !e.style.active.empty()) look = &e.style.active;
                 else if (button && e.hover && !e.style.hover.empty()) look = &e.style.hover;

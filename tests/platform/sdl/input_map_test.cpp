@@ -290,6 +290,10 @@ TEST(InputMapping, ControllerStickAndPadGiveAxesAButtonFiresStartPauses) {
     EXPECT_EQ(in.fire1, 1);
     EXPECT_TRUE(in.keyDown("h"));
     EXPECT_EQ(m.controllers(), 1u);
+    // the d-pad and A work the menus as the arrows and Enter; prompts are worded for the pad
+    EXPECT_TRUE(in.keyDown("left"));
+    EXPECT_TRUE(in.keyDown("return"));
+    EXPECT_EQ(in.device, InputDevice::Controller);
 
     // unplugged while held: everything it held lets go
     SDL_Event gone{};
@@ -300,7 +304,11 @@ TEST(InputMapping, ControllerStickAndPadGiveAxesAButtonFiresStartPauses) {
     EXPECT_EQ(in.horizontal, 0);
     EXPECT_EQ(in.fire1, 0);
     EXPECT_TRUE(in.keyUp("h"));
+    EXPECT_TRUE(in.keyUp("return"));
     EXPECT_EQ(m.controllers(), 0u);
+    m.handle(key(SDL_SCANCODE_X, SDLK_x, true));
+    m.fill(in);
+    EXPECT_EQ(in.device, InputDevice::Keyboard);
 }
 
 TEST(InputMapping, LosingFocusLetsGoOfEverythingAndPressesPauseOnce) {
