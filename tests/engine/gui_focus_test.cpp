@@ -71,20 +71,21 @@ TEST_P(FocusMoves, ToTheNearestButtonThatWayAndRoundAtTheEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, FocusMoves,
-    ::testing::Values(
-        NavCase{"UpTheTitleMenuThenRoundToTheBottom",
-                &kTitle,
-                "uuu",
-                {"Press to Start", "Get the sequel", "Continue"}},
-        NavCase{"DownFromTheBottomRoundsToTheTop", &kTitle, "dd", {"Get the sequel",
-                                                                  "Press to Start"}},
-        NavCase{"LeftAndRightAlongARowRoundInDrawingOrder",
-                &kRow,
-                "rrl",
-                {"Cancel", "Quit", "Cancel"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, FocusMoves,
+                         ::testing::Values(NavCase{"UpTheTitleMenuThenRoundToTheBottom",
+                                                   &kTitle,
+                                                   "uuu",
+                                                   {"Press to Start", "Get the sequel",
+                                                    "Continue"}},
+                                           NavCase{"DownFromTheBottomRoundsToTheTop",
+                                                   &kTitle,
+                                                   "dd",
+                                                   {"Get the sequel", "Press to Start"}},
+                                           NavCase{"LeftAndRightAlongARowRoundInDrawingOrder",
+                                                   &kRow,
+                                                   "rrl",
+                                                   {"Cancel", "Quit", "Cancel"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Focus, EnterPressesTheFocusedButtonAloneInThePassItWentDown) {
     Gui gui;

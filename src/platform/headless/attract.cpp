@@ -37,6 +37,7 @@ void AttractMode::start(const Game& real) {
     Services services = real.services();
     services.openUrl = nullptr;  // nobody asked for a store page
     services.ads = nullptr;      // and nobody watches an advert
+    services.quit = nullptr;     // nor leaves the program from a game nobody plays
     game_ = std::make_unique<Game>(real.registry(), real.builds(), services, std::move(storage));
     if (!game_->loadScene(o_.stageScene)) {
         game_.reset();

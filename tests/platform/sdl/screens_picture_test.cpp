@@ -26,8 +26,8 @@ protected:
         camera = Snapshotter::open(960, 540, [](const std::string& w) { ADD_FAILURE() << w; });
         ASSERT_TRUE(camera);
         const char* keep = std::getenv("TALVON_PICTURES");
-        dir = keep ? fs::path(keep) : fs::temp_directory_path() /
-                                          ("talvon-screens-" + std::to_string(::getpid()));
+        dir = keep ? fs::path(keep)
+                   : fs::temp_directory_path() / ("talvon-screens-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         Services s;
         s.ads = &ads;
