@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/blackboard.h"
 #include "screen_support.h"
 
 namespace tv {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, PausedStage,
 
 TEST(PauseOverlay, ResumeActsAsThePauseKeyInTheNextFrameSoTheGameSpeedComesBack) {
     TestGame g(gameRegistry());
-    g->bb.config.gameSpeed = 1.5f;
+    blackboard(*g).config.gameSpeed = 1.5f;
     g->clock.timeScale = 1.5f;
     g.load(kStage);
     frame(g, {"h"});
@@ -72,13 +73,13 @@ TEST(PauseOverlay, ResumeActsAsThePauseKeyInTheNextFrameSoTheGameSpeedComesBack)
     frame(g);
     EXPECT_FALSE(g->shell.paused());
     EXPECT_EQ(g->clock.timeScale, 1.5f);
-    EXPECT_TRUE(g->bb.playerScript.cancontrol);
+    EXPECT_TRUE(blackboard(*g).playerScript.cancontrol);
     EXPECT_TRUE(drawn(g, "PAUSED").empty());
 }
 
 TEST(PauseOverlay, ThePlatformsPauseAndResumeNeverToggleTheWrongWay) {
     TestGame g(gameRegistry());
-    g->bb.config.gameSpeed = 1.5f;
+    blackboard(*g).config.gameSpeed = 1.5f;
     g->clock.timeScale = 1.5f;
     g.load(kStage);
     frame(g);
