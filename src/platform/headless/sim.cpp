@@ -728,7 +728,7 @@ int runSim(const SimOptions& o, std::ostream& err) {
             for (GameEvent& e : game.takeEvents()) events.push_back(std::move(e));
             for (const AudioEvent& a : game.audio.take()) extra.push_back(audioEventJson(a, k));
             const bool changed = o.untilSceneChange && game.scene().buildNumber() != firstScene;
-            if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames || changed) {
+            if ((o.dumpEvery && k % o.dumpEvery == 0) || k == o.frames || changed || quitAsked) {
                 // the GUI of the frame a line is written for, not of every frame before it
                 for (const GuiElement& e : game.gui.elements()) {
                     extra.emplace_back();
