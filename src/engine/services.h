@@ -50,7 +50,8 @@ struct Services {
     // The behaviours' own debug lines (the title logs "stage = 0" every frame); when unset they
     // go to `log`. The desktop shows them only when asked.
     std::function<void(std::string_view line)> rulesLog;
-    std::function<void()> quit;  // leaves the program; nullptr where the player cannot (phone, page)
+    // Leaves the program; nullptr where the player cannot (a phone, a page).
+    std::function<void()> quit;
 };
 
 }  // namespace tv
