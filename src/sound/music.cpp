@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -125,57 +125,85 @@ std::string parseChords(std::string_view s, std::vector<Chord>& out, int& bars) 
     return {};
 }
 
-// One control block of a note added into a bus. The fixed length lets the compiler use vector
-// instructions even at -O2; notes spend nearly all their samples in whole blocks.
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict src, float level,
-              float slope, float gl, float gr) {
-    for (int k = 0; k < kControlBlock; ++k) {
-        const float s = src[k] * (level + slope * float(k));
+// What the sequencer plays, in the order it plays it. The tune is mixed a block of frames at a
+// time from this list; each frame adds its parts in the list's order whatever the block, so the
+// sum comes out the same as mixing the whole loop at once, without a float buffer the loop's size.
+struct Event {
+    enum Kind : std::uint8_t { Note, Pad, Hit };
+    Kind kind = Note;
+    bool lead = false;         // feeds the echo
+    int at = 0;                // first frame, within the loop
+    int length = 0;            // frames, release tail included
+    const float* src[3] = {};  // a note's or a hit's sound; a pad's three tones
+    float gl[3] = {}, gr[3] = {};
+    float send = 0;  // a lead note's gain into the echo
+    const Adsr* env = nullptr;
+    float gateTime = 0;
+};
+
+// Frames [k0, k1) of one control block of a note; `l`, `r`, `src` point at frame k0.
+void addNote(float* __restrict l, float* __restrict r, const float* __restrict src, int k0, int k1,
+             float level, float slope, float gl, float gr) {
+    for (int k = 0; k < k1 - k0; ++k) {
+        const float s = src[k] * (level + slope * float(k0 + k));
         l[k] += s * gl;
         r[k] += s * gr;
     }
 }
-void addBlock(float* __restrict bus, const float* __restrict src, float level, float slope,
-              float gain) {
-    for (int k = 0; k < kControlBlock; ++k) bus[k] += src[k] * (level + slope * float(k)) * gain;
+void addSend(float* __restrict bus, const float* __restrict src, int k0, int k1, float level,
+             float slope, float gain) {
+    for (int k = 0; k < k1 - k0; ++k) bus[k] += src[k] * (level + slope * float(k0 + k)) * gain;
 }
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl,
-              const float* __restrict sr) {
-    for (int k = 0; k < kControlBlock; ++k) {
-        l[k] += sl[k];
-        r[k] += sr[k];
+void addPad(float* __restrict l, float* __restrict r, const float* __restrict a,
+            const float* __restrict b, const float* __restrict c, int k0, int k1, float level,
+            float slope, const float* gl, const float* gr) {
+    for (int k = 0; k < k1 - k0; ++k) {
+        const float e = level + slope * float(k0 + k);
+        const float va = a[k] * e, vb = b[k] * e, vc = c[k] * e;
+        l[k] += ((0.f + va * gl[0]) + vb * gl[1]) + vc * gl[2];
+        r[k] += ((0.f + va * gr[0]) + vb * gr[1]) + vc * gr[2];
+    }
+}
+void addHit(float* __restrict l, float* __restrict r, const float* __restrict src, int count,
+            float gl, float gr) {
+    for (int k = 0; k < count; ++k) {
+        l[k] += src[k] * gl;
+        r[k] += src[k] * gr;
     }
 }
 
-void echoBlock(float* __restrict ringL, float* __restrict ringR, const float* __restrict send,
-               float feedback) {
-    for (int k = 0; k < kControlBlock; ++k) {
-        const float l = feedback * (send[k] + ringR[k]), r = feedback * ringL[k];
-        ringL[k] = l;
-        ringR[k] = r;
+// Adds frames [i0, i1) of `e` to a block at `out`; `l` and `r` null for the echo's feed alone.
+void addEvent(const Event& e, int i0, int i1, int out, float* l, float* r, float* send) {
+    if (e.kind == Event::Hit) {
+        addHit(l + out, r + out, e.src[0] + i0, i1 - i0, e.gl[0], e.gr[0]);
+        return;
     }
-}
-void addBlock(float* __restrict l, float* __restrict r, const float* __restrict sl,
-              const float* __restrict sr, float gain) {
-    for (int k = 0; k < kControlBlock; ++k) {
-        l[k] += sl[k] * gain;
-        r[k] += sr[k] * gain;
+    // The envelope's level and slope are those of the note's own control blocks, as if the note
+    // were played whole.
+    const float dt = 1.f / float(kRate);
+    for (int c = i0 - i0 % kControlBlock; c < i1; c += kControlBlock) {
+        const int nb = std::min(kControlBlock, e.length - c);
+        const float level = e.env->at(float(c) * dt, e.gateTime),
+                    next = e.env->at(float(c + nb) * dt, e.gateTime),
+                    slope = (next - level) / float(nb);
+        const int k0 = std::max(i0, c) - c, k1 = std::min(i1, c + nb) - c, o = out + (c + k0 - i0);
+        if (e.kind == Event::Pad) {
+            addPad(l + o, r + o, e.src[0] + c + k0, e.src[1] + c + k0, e.src[2] + c + k0, k0, k1,
+                   level, slope, e.gl, e.gr);
+            continue;
+        }
+        if (l) addNote(l + o, r + o, e.src[0] + c + k0, k0, k1, level, slope, e.gl[0], e.gr[0]);
+        if (e.lead) addSend(send + o, e.src[0] + c + k0, k0, k1, level, slope, e.send);
     }
 }
 
 class Arranger {
 public:
-    explicit Arranger(const Song& s)
-        : song_(s),
-          sps_(samplesPerStep(s.bpm)),
-          frames_(framesOf(s)),
-          left_(std::size_t(frames_)),
-          right_(std::size_t(frames_)),
-          send_(std::size_t(frames_)) {
+    explicit Arranger(const Song& s) : song_(s), sps_(samplesPerStep(s.bpm)), frames_(framesOf(s)) {
         setUpInstruments();
     }
 
-    Clip run();
+    Clip run(int blockFrames);
 
 private:
     enum Voice { LeadVoice, HarmonyVoice, BassVoice, PadVoice, ArpVoice, StabVoice, VoiceCount };
@@ -201,28 +229,27 @@ private:
 
     void setUpInstruments();
     const std::vector<float>& tone(Voice v, int midi, int samples);
-    void mix(const std::vector<float>& buf, int frame, float gain, float pan);
+    int loopFrame(int frame) const { return ((frame % frames_) + frames_) % frames_; }
+    void hit(const std::vector<float>& buf, int frame, float gain, float pan);
     void play(Voice v, int midi, int step, int lengthSteps, float legato, float gain, float pan,
               bool lead = false);
-    // A sustained chord, its three tones spread across the stereo field; built once per chord.
-    struct Stereo {
-        std::vector<float> l, r;
-    };
-    const Stereo& padChord(const std::array<int, 3>& t, int lengthSteps);
-    void mixStereo(const Stereo& s, int frame);
+    // A sustained chord, its three tones spread across the stereo field.
+    void padChord(const std::array<int, 3>& t, int step, int lengthSteps);
     void phrase(const Phrase& p, int firstBar, bool harmony);
     void drums(int bar);
-    void echo();
+    // Frames [from, from + count) of the loop (no wrap) added into the block buffers; `l` and `r`
+    // null for the echo's feed alone.
+    void mixBlock(int from, int count, float* l, float* r, float* send) const;
+    void mixSend(int from, int count, float* send) const;  // wraps round the loop
 
     const Song& song_;
     int sps_, frames_;
-    std::vector<float> left_, right_, send_;  // send_: the mono feed of the echo
     std::array<Instrument, VoiceCount> ins_{};
+    // Each tone is rendered before any event points into it, and never resized after.
     std::map<std::pair<int, int>, std::vector<float>> tones_;
     std::map<std::pair<int, int>, int> longest_;
     bool measuring_ = false;
-    Stereo silence_;
-    std::map<std::tuple<int, int, int, int>, Stereo> chords_;
+    std::vector<Event> events_;
     std::array<std::vector<float>, 6> drumHits_;
 };
 
@@ -337,115 +364,54 @@ void Arranger::play(Voice v, int midi, int step, int lengthSteps, float legato, 
         need = std::max(need, len);
         return;
     }
-    const float* src = tone(v, midi, len).data();
-    const float gl = std::cos(pan * kTau * .25f) * gain, gr = std::sin(pan * kTau * .25f) * gain;
-    const std::size_t n = std::size_t(frames_);
-    // Wrapping the tail round to the start makes the loop seamless: the end rings into the
-    // beginning.
-    std::size_t at = std::size_t((((step * sps_) % frames_) + frames_) % frames_);
-    const float dt = 1.f / float(kRate), gateTime = float(gate) * dt;
-    float level = ins.env.at(0, gateTime);
-    for (int i0 = 0; i0 < len; i0 += kControlBlock) {
-        const int nb = std::min(kControlBlock, len - i0);
-        const float next = ins.env.at(float(i0 + nb) * dt, gateTime),
-                    slope = (next - level) / float(nb);
-        if (nb == kControlBlock && at + kControlBlock <= n) {
-            addBlock(&left_[at], &right_[at], src + i0, level, slope, gl, gr);
-            if (lead) addBlock(&send_[at], src + i0, level, slope, gain);
-            at += kControlBlock;
-            if (at == n) at = 0;
-        } else {
-            for (int k = 0; k < nb; ++k) {
-                const float s = src[i0 + k] * (level + slope * float(k));
-                left_[at] += s * gl;
-                right_[at] += s * gr;
-                if (lead) send_[at] += s * gain;
-                if (++at == n) at = 0;
-            }
-        }
-        level = next;
-    }
+    Event e;
+    e.kind = Event::Note;
+    e.lead = lead;
+    e.at = loopFrame(step * sps_);
+    e.length = len;
+    e.src[0] = tone(v, midi, len).data();
+    e.gl[0] = std::cos(pan * kTau * .25f) * gain;
+    e.gr[0] = std::sin(pan * kTau * .25f) * gain;
+    e.send = gain;
+    e.env = &ins.env;
+    e.gateTime = float(gate) * (1.f / float(kRate));
+    events_.push_back(e);
 }
 
-const Arranger::Stereo& Arranger::padChord(const std::array<int, 3>& t, int lengthSteps) {
+void Arranger::padChord(const std::array<int, 3>& t, int step, int lengthSteps) {
     const int tones[3] = {into(t[0], 55), into(t[1], 55), into(t[2], 55)};
+    const Instrument& ins = ins_[PadVoice];
+    const int gate = std::max(1, int(float(lengthSteps * sps_) * .98f)),
+              len = noteSamples(ins, gate);
     if (measuring_) {
-        const int len =
-            noteSamples(ins_[PadVoice], std::max(1, int(float(lengthSteps * sps_) * .98f)));
         for (int k : tones)
             longest_[{int(PadVoice), k}] = std::max(longest_[{int(PadVoice), k}], len);
-        return silence_;
+        return;
     }
-    const auto key = std::make_tuple(tones[0], tones[1], tones[2], lengthSteps);
-    auto it = chords_.find(key);
-    if (it != chords_.end()) return it->second;
-    Stereo s;
+    Event e;
+    e.kind = Event::Pad;
+    e.at = loopFrame(step * sps_);
+    e.length = len;
     const float pans[3] = {.3f, .5f, .7f};
-    const int gate = std::max(1, int(float(lengthSteps * sps_) * .98f));
-    const Instrument& ins = ins_[PadVoice];
-    const int len = noteSamples(ins, gate);
-    s.l.assign(std::size_t(len), 0.f);
-    s.r.assign(std::size_t(len), 0.f);
     for (int k = 0; k < 3; ++k) {
-        const float* src = tone(PadVoice, tones[k], len).data();
-        const float gl = std::cos(pans[k] * kTau * .25f), gr = std::sin(pans[k] * kTau * .25f);
-        const float dt = 1.f / float(kRate), gateTime = float(gate) * dt;
-        float level = ins.env.at(0, gateTime);
-        for (int i0 = 0; i0 < len; i0 += kControlBlock) {
-            const int nb = std::min(kControlBlock, len - i0);
-            const float next = ins.env.at(float(i0 + nb) * dt, gateTime),
-                        slope = (next - level) / float(nb);
-            if (nb == kControlBlock) {
-                addBlock(&s.l[std::size_t(i0)], &s.r[std::size_t(i0)], src + i0, level, slope, gl,
-                         gr);
-            } else {
-                for (int i = i0; i < i0 + nb; ++i) {
-                    const float v = src[i] * (level + slope * float(i - i0));
-                    s.l[std::size_t(i)] += v * gl;
-                    s.r[std::size_t(i)] += v * gr;
-                }
-            }
-            level = next;
-        }
+        e.src[k] = tone(PadVoice, tones[k], len).data();
+        e.gl[k] = std::cos(pans[k] * kTau * .25f);
+        e.gr[k] = std::sin(pans[k] * kTau * .25f);
     }
-    return chords_.emplace(key, std::move(s)).first->second;
+    e.env = &ins.env;
+    e.gateTime = float(gate) * (1.f / float(kRate));
+    events_.push_back(e);
 }
 
-void Arranger::mixStereo(const Stereo& s, int frame) {
-    const std::size_t n = std::size_t(frames_), len = s.l.size();
-    std::size_t at = std::size_t(((frame % frames_) + frames_) % frames_), i = 0;
-    while (i < len) {
-        if (i + kControlBlock <= len && at + kControlBlock <= n) {
-            addBlock(&left_[at], &right_[at], &s.l[i], &s.r[i]);
-            i += kControlBlock;
-            at += kControlBlock;
-        } else {
-            left_[at] += s.l[i];
-            right_[at] += s.r[i];
-            ++i;
-            ++at;
-        }
-        if (at == n) at = 0;
-    }
-}
-
-void Arranger::mix(const std::vector<float>& buf, int frame, float gain, float pan) {
-    const float gl = std::cos(pan * kTau * .25f) * gain, gr = std::sin(pan * kTau * .25f) * gain;
-    const std::size_t n = std::size_t(frames_), len = buf.size();
-    std::size_t at = std::size_t(((frame % frames_) + frames_) % frames_), i = 0;
-    while (i < len) {
-        if (i + kControlBlock <= len && at + kControlBlock <= n) {
-            addBlock(&left_[at], &right_[at], &buf[i], 1.f, 0.f, gl, gr);
-            i += kControlBlock;
-            at += kControlBlock;
-        } else {
-            left_[at] += buf[i] * gl;
-            right_[at] += buf[i] * gr;
-            ++i;
-            ++at;
-        }
-        if (at == n) at = 0;
-    }
+void Arranger::hit(const std::vector<float>& buf, int frame, float gain, float pan) {
+    Event e;
+    e.kind = Event::Hit;
+    e.at = loopFrame(frame);
+    e.length = int(buf.size());
+    e.src[0] = buf.data();
+    e.gl[0] = std::cos(pan * kTau * .25f) * gain;
+    e.gr[0] = std::sin(pan * kTau * .25f) * gain;
+    events_.push_back(e);
 }
 
 void Arranger::phrase(const Phrase& p, int firstBar, bool harmony) {
@@ -485,7 +451,7 @@ void Arranger::phrase(const Phrase& p, int firstBar, bool harmony) {
                 break;
         }
         const bool pad = song_.backing == Backing::Pad || song_.backing == Backing::PadArp;
-        if (pad) mixStereo(padChord(t, c.length), step * sps_);
+        if (pad) padChord(t, step, c.length);
         if (song_.backing == Backing::Arp || song_.backing == Backing::PadArp) {
             const int tones[4] = {into(t[0], 60), into(t[1], 60), into(t[2], 60),
                                   into(t[0], 60) + 12};
@@ -524,7 +490,7 @@ void Arranger::drums(int bar) {
             if (drum < 0) continue;
             static constexpr float gains[6] = {.55f, .34f, .34f, .16f, .14f, .2f};
             static constexpr float pans[6] = {.5f, .52f, .52f, .62f, .62f, .42f};
-            mix(drumHits_[std::size_t(drum)], (base + k) * sps_, gains[drum], pans[drum]);
+            hit(drumHits_[std::size_t(drum)], (base + k) * sps_, gains[drum], pans[drum]);
         }
     };
     line(d.kick, [](char c) { return c == 'x' ? int(Drum::Kick) : -1; });
@@ -534,47 +500,34 @@ void Arranger::drums(int bar) {
     line(d.hat, [](char c) {
         return c == 'x' ? int(Drum::Hat) : c == 'o' ? int(Drum::OpenHat) : -1;
     });
-    if (bar % 8 == 0) mix(drumHits_[std::size_t(Drum::Crash)], base * sps_, .2f, .42f);
+    if (bar % 8 == 0) hit(drumHits_[std::size_t(Drum::Crash)], base * sps_, .2f, .42f);
 }
 
-void Arranger::echo() {
-    // Ping-pong echo on the lead, a dotted eighth apart. The loop is circular, so the echo is too:
-    // it is run in from a stretch before the end, long enough for the feedback to die away, so the
-    // start of the loop hears the echoes of its end. Each output needs only the outputs exactly one
-    // delay back, so a ring of one delay's length is updated in place, a block at a time.
-    const std::size_t n = std::size_t(frames_), d = std::min(n, std::size_t(3 * sps_));
-    const float feedback = .33f, wet = .55f;
-    std::vector<float> ringL(d), ringR(d);
-    const std::size_t runIn = std::min(n, d * 10), total = runIn + n;
-    std::size_t k = 0, i = n - runIn, slot = 0;
-    while (k < total) {
-        if (i == n) i = 0;
-        if (slot == d) slot = 0;
-        const std::size_t j = i >= d ? i - d : i + n - d;
-        const bool out = k >= runIn;
-        if (k + kControlBlock <= total && i + kControlBlock <= n && j + kControlBlock <= n &&
-            slot + kControlBlock <= d && (out || k + kControlBlock <= runIn)) {
-            echoBlock(&ringL[slot], &ringR[slot], &send_[j], feedback);
-            if (out) addBlock(&left_[i], &right_[i], &ringL[slot], &ringR[slot], wet);
-            k += kControlBlock;
-            i += kControlBlock;
-            slot += kControlBlock;
-        } else {
-            const float l = feedback * (send_[j] + ringR[slot]), r = feedback * ringL[slot];
-            ringL[slot] = l;
-            ringR[slot] = r;
-            if (out) {
-                left_[i] += wet * l;
-                right_[i] += wet * r;
-            }
-            ++k;
-            ++i;
-            ++slot;
+void Arranger::mixBlock(int from, int count, float* l, float* r, float* send) const {
+    const long long n = frames_;
+    for (const Event& e : events_) {
+        if (!l && !e.lead) continue;
+        // The event's own frame at the block's first; a note longer than what is left of the
+        // loop rings on into its start, so it can meet the block again one loop later.
+        for (long long lo = from - e.at; lo < e.length; lo += n) {
+            if (lo + count <= 0) continue;
+            const int i0 = int(std::max(lo, 0LL)),
+                      i1 = int(std::min(lo + count, (long long)e.length));
+            addEvent(e, i0, i1, int(i0 - lo), l, r, send);
         }
     }
 }
 
-Clip Arranger::run() {
+void Arranger::mixSend(int from, int count, float* send) const {
+    std::fill(send, send + count, 0.f);
+    for (int done = 0; done < count;) {
+        const int at = loopFrame(from + done), k = std::min(count - done, frames_ - at);
+        mixBlock(at, k, nullptr, nullptr, send + done);
+        done += k;
+    }
+}
+
+Clip Arranger::run(int blockFrames) {
     for (int pass = 0; pass < 2; ++pass) {
         measuring_ = pass == 0;
         int bar = 0;
@@ -589,11 +542,70 @@ Clip Arranger::run() {
     }
     if (song_.drums)
         for (int b = 0; b < barsOf(song_); ++b) drums(b);
-    echo();
+
+    // Ping-pong echo on the lead, a dotted eighth apart. The loop is circular, so the echo is too:
+    // it is run in from a stretch before the end, long enough for the feedback to die away, so the
+    // start of the loop hears the echoes of its end. Each output needs only the outputs exactly one
+    // delay back: a ring of one delay's length, updated in place.
+    const int n = frames_, d = std::min(n, 3 * sps_), runIn = std::min(n, d * 10);
+    const float feedback = .33f, wet = .55f;
+    const int block = std::max(1, blockFrames);
+    const std::size_t blockSize = static_cast<std::size_t>(block),
+                      delay = static_cast<std::size_t>(d);
+    std::vector<float> l(blockSize), r(blockSize), send(blockSize);
+    std::vector<float> ringL(delay), ringR(delay);
+    for (int k = 0; k < runIn;) {
+        const int count = std::min(block, runIn - k);
+        mixSend(n - runIn - d + k, count, send.data());
+        for (int q = 0; q < count; ++q, ++k) {
+            const std::size_t slot = std::size_t(k % d);
+            const float el = feedback * (send[std::size_t(q)] + ringR[slot]),
+                        er = feedback * ringL[slot];
+            ringL[slot] = el;
+            ringR[slot] = er;
+        }
+    }
+    // The echo's feed one delay back; the loop's first frames hear the feed of its last.
+    std::vector<float> lastFeed(delay);
+    mixSend(n - d, d, lastFeed.data());
+
+    // Twice through the loop: once for the loudest sample, which sets the scale, then into PCM.
+    auto mixLoop = [&](auto&& sink) {
+        std::vector<float> rl = ringL, rr = ringR, delayed = lastFeed;
+        std::size_t slot = std::size_t(runIn % d), back = 0;
+        for (int from = 0; from < n; from += block) {
+            const int count = std::min(block, n - from);
+            std::fill_n(l.begin(), count, 0.f);
+            std::fill_n(r.begin(), count, 0.f);
+            std::fill_n(send.begin(), count, 0.f);
+            mixBlock(from, count, l.data(), r.data(), send.data());
+            for (std::size_t q = 0; q < std::size_t(count); ++q) {
+                const float el = feedback * (delayed[back] + rr[slot]), er = feedback * rl[slot];
+                rl[slot] = el;
+                rr[slot] = er;
+                l[q] += wet * el;
+                r[q] += wet * er;
+                delayed[back] = send[q];
+                if (++slot == delay) slot = 0;
+                if (++back == delay) back = 0;
+            }
+            sink(from, count);
+        }
+    };
+    float loudest = 0;
+    mixLoop([&](int, int count) {
+        loudest = std::max(
+            {loudest, peakOf(l.data(), std::size_t(count)), peakOf(r.data(), std::size_t(count))});
+    });
+    const float scale = pcmScale(loudest, .89f);
     Clip clip;
     clip.channels = 2;
     clip.loopable = true;
-    clip.samples = toPcmStereo(left_, right_, .89f);
+    clip.samples.resize(std::size_t(n) * 2);
+    mixLoop([&](int from, int count) {
+        toPcmStereo(l.data(), r.data(), std::size_t(count), scale,
+                    clip.samples.data() + std::size_t(from) * 2);
+    });
     return clip;
 }
 
@@ -632,6 +644,6 @@ std::string check(const Song& s) {
     return {};
 }
 
-Clip render(const Song& s) { return Arranger(s).run(); }
+Clip render(const Song& s, int blockFrames) { return Arranger(s).run(blockFrames); }
 
 }  // namespace tv::sound::music

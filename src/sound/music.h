@@ -57,6 +57,8 @@ std::span<const Song> songs();
 const Song* findSong(std::string_view id);
 // Authoring check: every bar adds up, every name in the form exists. Empty when the song is sound.
 std::string check(const Song& s);
-Clip render(const Song& s);
+// Mixed `blockFrames` at a time into the clip's PCM; the block changes nothing but the memory used.
+inline constexpr int kMixBlock = 4096;
+Clip render(const Song& s, int blockFrames = kMixBlock);
 
 }  // namespace tv::sound::music

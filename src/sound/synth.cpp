@@ -135,22 +135,26 @@ std::vector<float> renderDrum(Drum d) {
     return out;
 }
 
-namespace {
-
-float peakOf(const std::vector<float>& v) {
+float peakOf(const float* v, std::size_t n) {
     // Eight running maxima side by side, which the compiler can keep in one vector register.
     float lanes[8] = {};
     std::size_t i = 0;
-    for (; i + 8 <= v.size(); i += 8)
+    for (; i + 8 <= n; i += 8)
         for (int k = 0; k < 8; ++k) {
             const float a = std::fabs(v[i + std::size_t(k)]);
             lanes[k] = lanes[k] > a ? lanes[k] : a;
         }
     float m = 0;
     for (float l : lanes) m = std::max(m, l);
-    for (; i < v.size(); ++i) m = std::max(m, std::fabs(v[i]));
+    for (; i < n; ++i) m = std::max(m, std::fabs(v[i]));
     return m;
 }
+
+float pcmScale(float loudest, float peak) {
+    return loudest > 1e-9f ? peak * 32767.f / loudest : 0.f;
+}
+
+namespace {
 
 // Rounds to nearest; the scale keeps |x| below 32767, so shifting into positive range and
 // truncating is exact and branch-free.
@@ -159,28 +163,24 @@ std::int16_t sample(float x) { return std::int16_t(int(x + 32768.5f) - 32768); }
 }  // namespace
 
 std::vector<std::int16_t> toPcm(const std::vector<float>& v, float peak) {
-    const float m = peakOf(v), k = m > 1e-9f ? peak * 32767.f / m : 0.f;
+    const float k = pcmScale(peakOf(v.data(), v.size()), peak);
     std::vector<std::int16_t> out(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) out[i] = sample(v[i] * k);
     return out;
 }
 
-std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left,
-                                      const std::vector<float>& right, float peak) {
-    const std::size_t n = std::min(left.size(), right.size());
-    const float m = std::max(peakOf(left), peakOf(right)), k = m > 1e-9f ? peak * 32767.f / m : 0.f;
-    std::vector<std::int16_t> out(n * 2);
+void toPcmStereo(const float* left, const float* right, std::size_t n, float scale,
+                 std::int16_t* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16)  // whole blocks vectorise
         for (std::size_t j = i; j < i + 16; ++j) {
-            out[j * 2] = sample(left[j] * k);
-            out[j * 2 + 1] = sample(right[j] * k);
+            out[j * 2] = sample(left[j] * scale);
+            out[j * 2 + 1] = sample(right[j] * scale);
         }
     for (; i < n; ++i) {
-        out[i * 2] = sample(left[i] * k);
-        out[i * 2 + 1] = sample(right[i] * k);
+        out[i * 2] = sample(left[i] * scale);
+        out[i * 2 + 1] = sample(right[i] * scale);
     }
-    return out;
 }
 
 }  // namespace tv::sound::synth

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -113,7 +114,11 @@ std::vector<float> renderDrum(Drum d);
 
 // Scales so the loudest sample sits at `peak`, then converts; never clips.
 std::vector<std::int16_t> toPcm(const std::vector<float>& v, float peak);
-std::vector<std::int16_t> toPcmStereo(const std::vector<float>& left,
-                                      const std::vector<float>& right, float peak);  // interleaved
+// The same in pieces, for sound made a block at a time: the largest magnitude of each block, the
+// scale that puts the loudest of them at `peak`, then each block converted with it.
+float peakOf(const float* v, std::size_t n);
+float pcmScale(float loudest, float peak);
+void toPcmStereo(const float* left, const float* right, std::size_t n, float scale,
+                 std::int16_t* interleaved);
 
 }  // namespace tv::sound::synth

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "sound/music.h"
 
@@ -165,6 +166,44 @@ TEST_F(Clips, SynthesisIsRepeatable) {
             continue;  // two songs cover the sequencer
         EXPECT_EQ(tv::sound::makeClip(info.id).samples, clip(info.id).samples) << info.id;
     }
+}
+
+std::uint64_t digest(const Clip& c) {  // FNV-1a over the samples
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (std::int16_t v : c.samples) h = (h ^ std::uint16_t(v)) * 0x100000001b3u;
+    return h;
+}
+
+// Tunes are mixed a block at a time; these digests are of the tunes as the mixer that held the
+// whole loop in float buffers made them, so the block mixer must give every sample back exactly.
+// A song changed on purpose gets its new digest from this test's message.
+TEST_F(Clips, TunesAreTheSampleForSampleMixOfTheWholeLoop) {
+    const std::pair<const char*, std::uint64_t> recorded[] = {
+        {"music_title", 0xf1065ac6a847c15bu},  {"music_stage1", 0xff9890e102a8656bu},
+        {"music_stage2", 0xdb5c4b449fb69e26u}, {"music_stage3", 0x7d29080ace311952u},
+        {"music_stage4", 0xb76e5d94bbe1c828u}, {"music_stage5", 0x5bd8370efe67d2ebu},
+        {"music_final", 0xea5f74a2dbb2e2b6u},  {"music_boss", 0x30554aa3a6ee48bbu},
+        {"music_boss2", 0xcfd5bbfa2e923afbu},  {"music_gameover", 0x4e6a27cc9c30a575u},
+        {"music_ending", 0xd782021163e64b56u},
+    };
+    for (const auto& [id, expect] : recorded)
+        EXPECT_EQ(digest(clip(id)), expect)
+            << id << " now 0x" << std::hex << digest(clip(id)) << std::dec;
+}
+
+TEST(Songs, TheMixBlockChangesNoSample) {
+    using namespace tv::sound::music;
+    // One phrase with every kind of part: pad and arpeggio, a harmony (upper-case form), a
+    // galloping bass, drums, and a last note whose release rings round into the loop's start.
+    const Phrase phrase[] = {{'a', "1 4/5", "1:12 3:4 | 5:8 1':8"}};
+    const Drums groove{"x...x...x...x...", "....x.......x..g", "x.x.x.o.x.x.x.o."};
+    const Song song{"blocks",     150,    62,     false, Lead::Bell, Backing::PadArp,
+                    Bass::Gallop, groove, groove, true,  phrase,     "A"};
+    ASSERT_EQ(check(song), "");
+    const Clip whole = render(song, framesOf(song));
+    ASSERT_EQ(whole.samples.size(), std::size_t(framesOf(song)) * 2);
+    for (int block : {37, 1000, kMixBlock})
+        EXPECT_EQ(render(song, block).samples, whole.samples) << "block of " << block;
 }
 
 TEST(Sound, UnknownIdsGiveNothing) {
