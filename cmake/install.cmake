@@ -16,6 +16,18 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/playing.md
         DESTINATION ${TALVON_DOC_DEST})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${TALVON_DOC_DEST})
 
+# the man page, made from the same text as --help by the program itself
+set(TALVON_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${TALVON_MAN_DIR})
+add_custom_command(OUTPUT ${TALVON_MAN_DIR}/talvon.6.gz
+  COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:talvon> -DNAME=talvon.6
+          -P ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake
+  WORKING_DIRECTORY ${TALVON_MAN_DIR}
+  DEPENDS talvon ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake
+  COMMENT "Writing the man page talvon(6)")
+add_custom_target(tv_man_page ALL DEPENDS ${TALVON_MAN_DIR}/talvon.6.gz)
+install(FILES ${TALVON_MAN_DIR}/talvon.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
 set(TALVON_HOMEPAGE "https://talvon-fighter.example.org/" CACHE STRING
     "Home page named in the metainfo and the Debian package")
 

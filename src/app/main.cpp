@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/data_dir.h"
+#include "app/manual.h"
 #include "engine/game.h"
 #include "engine/loader.h"
 #include "engine/version.h"
@@ -278,7 +279,10 @@ int runWindow(const PlayArgs& a) {
 int main(int argc, char** argv) {
     CLI::App app{"Talvon Fighter: a vertical-scrolling shoot-'em-up"};
     app.require_subcommand(0, 1);
+    app.formatter(tv::manualFormatter());  // --help prints the manual, for every command
     app.set_version_flag("--version", "Talvon Fighter " + tv::versionText());
+    bool manPage = false;  // the build makes the man page talvon(6) with it
+    app.add_flag("--help-man", manPage, "Print the manual as a man page")->group("");
     PlayArgs play;
     addPlayOptions(app, play);
     SimArgs sim;
@@ -292,6 +296,10 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) return app.exit(e);
         std::cerr << "talvon: " << e.what() << "\n";
         return 2;
+    }
+    if (manPage) {
+        std::cout << tv::manual(app, tv::ManualFormat::Roff);
+        return 0;
     }
     if (const tv::Result<std::string> data = tv::findDataDir()) {
         tv::BuildList::setDataDir(data.value());

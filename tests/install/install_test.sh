@@ -50,6 +50,9 @@ for shot in $shots; do
   [ -f "$src/docs/images/$shot" ] || fail "the metainfo shows $shot, which docs/images does not hold"
 done
 
+man -l --warnings "$prefix/share/man/man6/talvon.6.gz" 2>&1 >/dev/null | grep . && fail "the installed man page renders with warnings"
+MANPATH=$prefix/share/man man -w talvon >/dev/null || fail "man does not find talvon(6) in the prefix"
+
 # the whole installation moved: the program finds its data relative to itself
 mv "$prefix" "$tmp/moved"
 prefix=$tmp/moved

@@ -34,7 +34,8 @@ for lib in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
 done
 for f in usr/bin/talvon usr/share/talvon-fighter/scenes/buildlist.json \
   usr/share/applications/com.talvon.fighter.desktop usr/share/metainfo/com.talvon.fighter.metainfo.xml \
-  usr/share/icons/hicolor/256x256/apps/com.talvon.fighter.png; do
+  usr/share/icons/hicolor/256x256/apps/com.talvon.fighter.png usr/share/man/man6/talvon.6.gz \
+  usr/share/doc/talvon-fighter/playing.md; do
   [ -e "$tmp/root/$f" ] || fail "the package holds no /$f"
 done
 
