@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/fmath.h"
 #include "engine/game.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
@@ -191,8 +192,8 @@ void stageFeel::drawBurst(Gui& gui, const Burst& b, float ppu, float cx, float c
     for (int i = 0; i < 8; ++i) {
         const float a = seed + float(i) * 0.785f;
         const float speed = (6.f + float(i % 3) * 3.f) * ppu;
-        const float dx = std::cos(a) * speed * b.age;
-        const float dy = std::sin(a) * speed * b.age - 9.f * ppu * b.age * b.age;
+        const float dx = fmath::cos(a) * speed * b.age;
+        const float dy = fmath::sin(a) * speed * b.age - 9.f * ppu * b.age * b.age;
         const float size = (0.9f - 0.15f * float(i % 3)) * ppu;
         gui.color = {1, 0.75f, 0.45f, 1 - t};
         gui.drawTexture({px + dx - size / 2, py - dy - size / 2, size, size}, "debris");
@@ -241,7 +242,7 @@ void stageFeel::onGui(Gui& gui) {
 
     gui.depth = 10;
     if (warnLeft_ > 0) {
-        const float blink = reducedFlashing() ? 1.f : 0.55f + 0.45f * std::cos(warnLeft_ * 12.f);
+        const float blink = reducedFlashing() ? 1.f : 0.55f + 0.45f * fmath::cos(warnLeft_ * 12.f);
         gui.color = {1, 1, 1, std::min(1.f, warnLeft_ * 2) * blink};
         gui.drawTexture({0, 200 * sy, w, 110 * sy}, "warning_band");
         skin_.label.fontSize = int(std::lround(56 * sx));

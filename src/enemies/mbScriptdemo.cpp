@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/fmath.h"
 #include "game/blackboard.h"
 #include "game/common.h"
 
@@ -24,7 +25,7 @@ Vec2 mosterTest1Aim(const Blackboard& bb) { return {bb.mosterTest1.mbx, bb.moste
 // Heading of (deltax, deltay) in [0, 2pi) by the quadrant rule, in single precision. Both
 // differences are non-zero here (the guard runs first).
 float heading(float deltax, float deltay) {
-    const float a = std::atan(std::fabs(deltay / deltax));
+    const float a = fmath::atan(std::fabs(deltay / deltax));
     if (deltax > 0 && deltay > 0) return a;
     if (deltax < 0 && deltay < 0) return a + kPi;
     if (deltax < 0 && deltay > 0) return kPi - a;
@@ -48,8 +49,8 @@ float aimedStep(Entity& e, Blackboard& bb, BbShot& cls, float offset, TargetOf t
     if (deltay == 0) deltay = bb.playerScript.x < cls.x ? -1e-7f : 1e-7f;
     const float angle = heading(deltax, deltay);
     const float step = static_cast<float>(cls.bulletSpeed) * dt;
-    e.translate({step * std::cos(angle), 0, 0});
-    e.translate({0, step * std::sin(angle), 0});
+    e.translate({step * fmath::cos(angle), 0, 0});
+    e.translate({0, step * fmath::sin(angle), 0});
     return angle;
 }
 

@@ -40,7 +40,7 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 
 float Quat::zDegrees() const {
     const Vec3 xAxis = rotate({1, 0, 0});
-    float deg = std::atan2(xAxis.y, xAxis.x) * 57.29578f;
+    float deg = fmath::atan2(xAxis.y, xAxis.x) * 57.29578f;
     if (deg < 0) deg += 360.0f;
     if (deg >= 360.0f) deg -= 360.0f;
     return deg;

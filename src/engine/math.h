@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/fmath.h"
+
 namespace tv {
 
 struct Vec2 {
@@ -36,7 +38,7 @@ struct Quat {
     // Rotation about the z axis by `deg` degrees (counter-clockwise seen from the camera).
     static Quat aboutZ(float deg) {
         const float h = deg * 0.5f * 0.017453292f;
-        return {std::cos(h), 0, 0, std::sin(h)};
+        return {fmath::cos(h), 0, 0, fmath::sin(h)};
     }
     // Rotation whose forward (+z) axis points along `forward` and whose up (+y) axis is as close
     // to `up` as possible; a zero direction gives the identity.

@@ -7,3 +7,10 @@ add_test(NAME web_browser_test
          COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh $<TARGET_FILE:tv_web_replay>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(web_browser_test PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# The same game in the browser's module as natively: the committed stage replays played in the
+# module under Node (the page's own WASI shim), and every stage scene played by the autopilot in
+# the module and replayed natively; every state hash must match.
+add_test(NAME wasm_replays COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run_wasm_replays.sh $<TARGET_FILE:talvon>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(wasm_replays PROPERTIES LABELS "web;replay" SKIP_RETURN_CODE 77 TIMEOUT 900)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/web/autopilot_run.h"
 #include "platform/web/web_app.h"
 
 #define TV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -72,6 +73,15 @@ TV_EXPORT(tv_recording) const char* tv_recording(Handle* h) {
 }
 TV_EXPORT(tv_replay) const char* tv_replay(Handle* h, const char* rec, std::size_t len) {
     return setText(h, tv::web::WebApp::replay(view(rec, len)));
+}
+
+// For the tests: the autopilot plays a scene in this module and the recording comes back (""
+// when refused); `sets` holds "owner.field=VALUE" lines.
+TV_EXPORT(tv_recordAutopilot)
+const char* tv_recordAutopilot(Handle* h, const char* scene, std::size_t sceneLen, const char* sets,
+                               std::size_t setsLen, double seconds) {
+    return setText(h,
+                   tv::web::recordAutopilot(view(scene, sceneLen), view(sets, setsLen), seconds));
 }
 
 // 0 failed, 1 skipped, 2 finished.

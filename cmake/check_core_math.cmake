@@ -1,0 +1,42 @@
+# The "core_math" test: the core (engine and behaviours) calls no transcendental function of the
+# C library, whose results differ between the desktop's and the browser's libm (and between
+# processors); it uses engine/fmath.h. sqrt, fmod, floor and the like are exact everywhere and
+# stay allowed. Run as cmake -DSOURCE=<source dir> -P <this file>.
+
+set(dirs engine game player enemies terrain screens ads effects)
+set(sources "")
+foreach(dir ${dirs})
+  file(GLOB_RECURSE found ${SOURCE}/src/${dir}/*.cpp ${SOURCE}/src/${dir}/*.h)
+  list(APPEND sources ${found})
+endforeach()
+list(REMOVE_ITEM sources ${SOURCE}/src/engine/fmath.cpp ${SOURCE}/src/engine/fmath.h)
+
+# std::sin(, sinf(, ::atan2( ... (a bare log( is the behaviours' own logging)
+set(names "sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|asinh|acosh|atanh|exp|exp2|expm1|log2|log10|log1p|pow|hypot|cbrt|erf|erfc|tgamma|lgamma")
+set(call "(std::|[^A-Za-z0-9_:]::|[^A-Za-z0-9_.>:])(${names})f?[ ]*\\(|std::log[ ]*\\(|[^A-Za-z0-9_.>:]logf[ ]*\\(")
+set(faults "")
+foreach(src ${sources})
+  # one list entry a line: the characters CMake's lists treat specially are set aside first
+  file(READ ${src} text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<" text "${text}")
+  string(REPLACE "]" ">" text "${text}")
+  string(REPLACE "\\" "/" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    string(REGEX REPLACE "//.*" "" code "${line}")
+    if(" ${code}" MATCHES "${call}")
+      file(RELATIVE_PATH name ${SOURCE} ${src})
+      string(STRIP "${line}" shown)
+      string(REPLACE "<semicolon>" ";" shown "${shown}")
+      string(APPEND faults "\n  ${name}:${n}: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "the core calls the C library's transcendental functions (use engine/fmath.h):${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} core files use only the core's own sine, cosine and arc tangents")
