@@ -1,6 +1,7 @@
 #include "engine/fmath.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace tv::fmath {
 
@@ -25,30 +26,34 @@ constexpr double kTanPi8 = 0.41421356237309504880;
 
 float nan() { return std::numeric_limits<float>::quiet_NaN(); }  // one bit pattern everywhere
 
-// Taylor series for |r| <= pi/4 (plus rounding): the first left-out term is below 1e-16.
-double sinNear(double r) {
-    const double z = r * r;
-    return r * (1.0 +
-                z * (-1.0 / 6.0 +
-                     z * (1.0 / 120.0 +
-                          z * (-1.0 / 5040.0 +
-                               z * (1.0 / 362880.0 +
-                                    z * (-1.0 / 39916800.0 +
-                                         z * (1.0 / 6227020800.0 +
-                                              z * (-1.0 / 1307674368000.0))))))));
+// Horner's rule: c[0] + c[1] z + c[2] z^2 + ...
+template <std::size_t N>
+double series(const double (&c)[N], double z) {
+    double s = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) s = s * z + c[i];
+    return s;
 }
-double cosNear(double r) {
-    const double z = r * r;
-    return 1.0 +
-           z * (-1.0 / 2.0 +
-                z * (1.0 / 24.0 +
-                     z * (-1.0 / 720.0 +
-                          z * (1.0 / 40320.0 +
-                               z * (-1.0 / 3628800.0 +
-                                    z * (1.0 / 479001600.0 +
-                                         z * (-1.0 / 87178291200.0 +
-                                              z * (1.0 / 20922789888000.0))))))));
-}
+
+// Taylor series for |r| <= pi/4 (plus rounding), in r^2: the first left-out term is below 1e-16.
+constexpr double kSinTerms[] = {1.0,
+                                -1.0 / 6.0,
+                                1.0 / 120.0,
+                                -1.0 / 5040.0,
+                                1.0 / 362880.0,
+                                -1.0 / 39916800.0,
+                                1.0 / 6227020800.0,
+                                -1.0 / 1307674368000.0};
+constexpr double kCosTerms[] = {1.0,
+                                -1.0 / 2.0,
+                                1.0 / 24.0,
+                                -1.0 / 720.0,
+                                1.0 / 40320.0,
+                                -1.0 / 3628800.0,
+                                1.0 / 479001600.0,
+                                -1.0 / 87178291200.0,
+                                1.0 / 20922789888000.0};
+double sinNear(double r) { return r * series(kSinTerms, r * r); }
+double cosNear(double r) { return series(kCosTerms, r * r); }
 
 // x = k pi/2 + r with |r| <= pi/4; returns k mod 4.
 int quadrant(double x, double& r) {
@@ -58,19 +63,10 @@ int quadrant(double x, double& r) {
     return static_cast<int>(static_cast<long long>(k) & 3);
 }
 
-// The series for |t| <= tan(pi/16): the first left-out term is below 1e-16.
-double atanNear(double t) {
-    const double z = t * t;
-    return t * (1.0 +
-                z * (-1.0 / 3.0 +
-                     z * (1.0 / 5.0 +
-                          z * (-1.0 / 7.0 +
-                               z * (1.0 / 9.0 +
-                                    z * (-1.0 / 11.0 +
-                                         z * (1.0 / 13.0 +
-                                              z * (-1.0 / 15.0 +
-                                                   z * (1.0 / 17.0 + z * (-1.0 / 19.0))))))))));
-}
+// The series of atan for |t| <= tan(pi/16), in t^2: the first left-out term is below 1e-16.
+constexpr double kAtanTerms[] = {1.0,         -1.0 / 3.0, 1.0 / 5.0,   -1.0 / 7.0, 1.0 / 9.0,
+                                 -1.0 / 11.0, 1.0 / 13.0, -1.0 / 15.0, 1.0 / 17.0, -1.0 / 19.0};
+double atanNear(double t) { return t * series(kAtanTerms, t * t); }
 
 // atan(a) for a >= 0, infinity included: moved next to 0, pi/8 or pi/4 and the series there.
 double atanPositive(double a) {

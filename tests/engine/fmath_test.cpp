@@ -15,8 +15,8 @@ namespace {
 // How many floats lie between `got` and the exact value `want`, in units of the last place.
 double ulps(float got, double want) {
     const float near = static_cast<float>(want);
-    const double ulp = std::nextafter(std::fabs(near), std::numeric_limits<float>::infinity()) -
-                       std::fabs(near);
+    const double ulp =
+        std::nextafter(std::fabs(near), std::numeric_limits<float>::infinity()) - std::fabs(near);
     return std::fabs(static_cast<double>(got) - want) / std::max(ulp, 1e-45);
 }
 
