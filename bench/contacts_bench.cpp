@@ -129,7 +129,12 @@ void BM_ContactFinder(benchmark::State& state) {
     Field field(static_cast<std::size_t>(state.range(0)));
     runFinder(state, field);
 }
-BENCHMARK(BM_ContactFinder)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactFinder)
+    ->Arg(150)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AllPairs(benchmark::State& state) {
     Field field(static_cast<std::size_t>(state.range(0)));
@@ -143,7 +148,7 @@ void BM_AllPairs(benchmark::State& state) {
     }
     report(state, field.volumes.size(), pairs);
 }
-BENCHMARK(BM_AllPairs)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllPairs)->Arg(150)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Box2D's tree as a game would use it for triggers: one proxy per volume, moved every frame
 // (MoveProxy re-inserts it once it leaves its fattened box), then every volume's tight box

@@ -55,6 +55,33 @@ bool inView(Vec2 p) {
 
 bool stageFeel::reducedFlashing() const { return settings().getInt("reducedFlashing", 0) != 0; }
 
+const stageFeel::ClassFacts& stageFeel::facts(std::string_view n) {
+    auto slotOf = [this](const char* name) {
+        const std::size_t mask = classes_.size() - 1;
+        std::size_t k = (reinterpret_cast<std::uintptr_t>(name) >> 4) * 0x9E3779B97F4A7C15u >> 40;
+        while (classes_[k & mask].name && classes_[k & mask].name != name) ++k;
+        return k & mask;
+    };
+    if (2 * (classCount_ + 1) > classes_.size()) {
+        std::vector<ClassSlot> old(std::max<std::size_t>(64, 2 * classes_.size()));
+        old.swap(classes_);
+        for (const ClassSlot& c : old)
+            if (c.name) classes_[slotOf(c.name)] = c;
+    }
+    ClassSlot& slot = classes_[slotOf(n.data())];
+    if (!slot.name) {
+        ++classCount_;
+        slot.name = n.data();
+        ClassFacts& f = slot.facts;
+        f.big = bigClass(n);
+        f.boss = stageBoss(n);
+        const BehaviourClass* c = game().registry().find(n);
+        const FieldInfo* hp = c ? c->field("hp") : nullptr;
+        if (hp && hp->type == FieldType::Int) f.hp = hp;
+    }
+    return slot.facts;
+}
+
 void stageFeel::scan() {
     ++frame_;
     const float step = dt();
@@ -67,7 +94,6 @@ void stageFeel::scan() {
 
     const Blackboard& board = bb();
     const Scene& scene = entity().scene();
-    const Registry& reg = game().registry();
     bool bossSeen = false;
     for (std::uint32_t slot : scene.order()) {
         const Entity* e = scene.at(slot);
@@ -79,18 +105,15 @@ void stageFeel::scan() {
         std::string_view bossClass;
         for (const auto& b : e->behaviours) {
             const std::string_view n = b->className();
-            if (bigClass(n)) big = true;
-            if (stageBoss(n)) {
+            const ClassFacts& f = facts(n);
+            if (f.big) big = true;
+            if (f.boss) {
                 boss = true;
                 bossClass = n;
             }
-            if (hasHp) continue;
-            const BehaviourClass* c = reg.find(n);
-            const FieldInfo* f = c ? c->field("hp") : nullptr;
-            if (f && f->type == FieldType::Int) {
-                hp = *static_cast<const int*>(f->access(*b));
-                hasHp = true;
-            }
+            if (hasHp || !f.hp) continue;
+            hp = *static_cast<const int*>(f.hp->access(*b));
+            hasHp = true;
         }
         if (!hostile && !big) continue;
         const Vec2 at{e->x(), e->y()};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +51,24 @@ private:
         bool big = false;
         std::uint64_t frame = 0;
     };
+    // What scan() needs of a behaviour class, worked out once per class.
+    struct ClassFacts {
+        bool big = false, boss = false;
+        const FieldInfo* hp = nullptr;  // its int "hp" field
+    };
+    const ClassFacts& facts(std::string_view className);
     void scan();
     void drawBurst(Gui& gui, const Burst& b, float ppu, float cx, float cy) const;
 
+    // By the address of the class's name, which the registry keeps for the whole run: an open
+    // table (a power of two long, at most half full), as it is read for every behaviour every
+    // frame.
+    struct ClassSlot {
+        const char* name = nullptr;
+        ClassFacts facts;
+    };
+    std::vector<ClassSlot> classes_;
+    std::size_t classCount_ = 0;
     std::unordered_map<std::uint32_t, Seen> seen_;  // entity id -> what it was last frame
     std::vector<std::uint32_t> order_;              // ids in first-seen order (deterministic)
     std::vector<Burst> bursts_;

@@ -319,6 +319,7 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
     // `out` is only sized at the end, so last frame's storage is overwritten rather than cleared
     // and filled again.
     if (volumes.size() < 2) return out.clear();
+    if (volumes.size() <= kSweepVolumes) return sweep(volumes, out);
     Plan plan{};
     if (!sizeLevels(volumes, plan)) return out.clear();
     classify(volumes, plan);
@@ -328,6 +329,65 @@ void ContactFinder::findPairs(std::span<const Volume> volumes, std::vector<Pair>
     const std::size_t queriers = fileVolumes(volumes, plan);
     query(volumes, plan, queriers);
     sortPairs(volumes.size(), queriers, out);
+}
+
+void ContactFinder::sweep(std::span<const Volume> volumes, std::vector<Pair>& out) {
+    const std::size_t n = volumes.size();
+    swept_.clear();
+    if (sweptShapes_.size() < n) sweptShapes_.resize(n);
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Volume& v = volumes[i];
+        Extent e;
+        if ((v.group | v.mask) == 0 || !extentOf(v, e)) continue;
+        const float pad = kPad * (std::fabs(v.center.x) + std::fabs(v.center.y) + e.x + e.y);
+        swept_.push_back({v.center.x - e.x - pad, v.center.x + e.x + pad, v.center.y - e.y - pad,
+                          v.center.y + e.y + pad, static_cast<std::uint32_t>(i)});
+        sweptShapes_[i] = shapeOf<Shape>(v);
+        x0 = std::min(x0, v.center.x);
+        x1 = std::max(x1, v.center.x);
+        y0 = std::min(y0, v.center.y);
+        y1 = std::max(y1, v.center.y);
+    }
+    if (y1 - y0 > x1 - x0)
+        for (Swept& w : swept_) {
+            std::swap(w.lo, w.crossLo);
+            std::swap(w.hi, w.crossHi);
+        }
+    // Sorted by their low ends as integer keys (the float's bits, flipped so they order as the
+    // floats do; no NaN gets this far), each with its place in swept_.
+    const std::size_t m = swept_.size();
+    sweptKeys_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(swept_[k].lo);
+        const std::uint32_t ordered = bits >> 31 ? ~bits : bits | 0x80000000u;
+        sweptKeys_[k] = std::uint64_t{ordered} << 32 | k;
+    }
+    std::sort(sweptKeys_.begin(), sweptKeys_.end());
+    sorted_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) sorted_[k] = swept_[sweptKeys_[k] & 0xFFFFFFFFu];
+    sweptPairs_.clear();
+    const Swept* const s = sorted_.data();
+    for (std::size_t a = 0; a < m; ++a) {
+        const Swept& p = s[a];
+        const Volume& va = volumes[p.index];
+        // sorted by their low ends: the first one starting past p's high end ends p's run
+        for (std::size_t b = a + 1; b < m && s[b].lo < p.hi; ++b) {
+            const Swept& q = s[b];
+            if (!(p.lo < q.hi && p.crossLo < q.crossHi && q.crossLo < p.crossHi)) continue;
+            if (!wanted(va, volumes[q.index]) ||
+                !shapesOverlap(sweptShapes_[p.index], sweptShapes_[q.index]))
+                continue;
+            const std::uint64_t lo = std::min(p.index, q.index), hi = std::max(p.index, q.index);
+            sweptPairs_.push_back(lo << 32 | hi);
+        }
+    }
+    std::sort(sweptPairs_.begin(), sweptPairs_.end());
+    reserveWithRoom(out, sweptPairs_.size());
+    out.resize(sweptPairs_.size());
+    for (std::size_t k = 0; k < sweptPairs_.size(); ++k)
+        out[k] = {static_cast<std::uint32_t>(sweptPairs_[k] >> 32),
+                  static_cast<std::uint32_t>(sweptPairs_[k])};
 }
 
 // Level 0's size limit from the median size of a sample of the volumes, and every level's from

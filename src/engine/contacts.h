@@ -37,6 +37,9 @@ public:
                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& out);
 
 private:
+    // Up to this many volumes (a stage has a few hundred at most) sorting their bounds along x
+    // and sweeping costs less than filing them in grid levels.
+    static constexpr std::size_t kSweepVolumes = 384;
     // Distinct (group, mask) combinations told apart; beyond that every pair is filtered one by
     // one.
     static constexpr int kMaxClasses = 8;
@@ -102,6 +105,15 @@ private:
         std::size_t startTotal, entryTotal;
     };
 
+    // A valid volume's bounds, as the grid's queries pad them: along the swept axis, then across.
+    struct Swept {
+        float lo, hi, crossLo, crossHi;
+        std::uint32_t index;
+    };
+    // findPairs for a few volumes: their bounds sorted along the axis on which their centres are
+    // spread the wider, every pair whose bounds meet is tried.
+    void sweep(std::span<const Volume> volumes, std::vector<Pair>& out);
+
     // The steps of findPairs, in order.
     bool sizeLevels(std::span<const Volume> volumes, Plan& p);
     void classify(std::span<const Volume> volumes, Plan& p);
@@ -117,6 +129,10 @@ private:
     void reserveFound(std::size_t more);
     void sortPairs(std::size_t n, std::size_t querierCount, std::vector<Pair>& out);
 
+    std::vector<Swept> swept_, sorted_;
+    std::vector<std::uint64_t> sweptKeys_;
+    std::vector<Shape> sweptShapes_;         // by volume index
+    std::vector<std::uint64_t> sweptPairs_;  // i << 32 | j
     std::vector<Tag> tags_;
     std::vector<std::uint32_t> buckets_;   // of the filed volumes
     std::vector<std::uint32_t> queriers_;  // the volumes that look for partners, in order

@@ -135,7 +135,9 @@ TEST(ContactFinder, MatchesAllPairsOnMixedScenes) {
         std::uint32_t seed;
         bool fewLayers;
     };
-    const Scene scenes[] = {{3000, 1, false}, {400, 2, true}, {60, 3, false}, {3000, 4, true}};
+    // Small scenes (a stage's few hundred) are swept along an axis, larger ones filed in grids.
+    const Scene scenes[] = {{3000, 1, false}, {400, 2, true}, {60, 3, false},
+                            {3000, 4, true},  {300, 6, true}, {384, 7, false}};
     for (const auto& [count, seed, fewLayers] : scenes) {
         Rng rng(seed);
         std::vector<Volume> vs = mixedScene(count, rng, fewLayers);

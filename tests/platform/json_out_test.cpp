@@ -64,6 +64,7 @@ TEST(JsonOut, TextIsEscapedAndBrokenUtf8Mended) {
     const std::string texts[] = {"plain",
                                  "say \"hi\"\\",
                                  "tab\tline\nbell\x07\x1f",
+                                 "\"first and last\n",
                                  "Gr\xc3\xbc\xc3\x9f"
                                  "e",
                                  "broken \xff\xfe end",
