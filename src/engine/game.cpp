@@ -137,6 +137,9 @@ void Game::openUrl(std::string_view url) {
         return;
     }
     record({GameEvent::Type::Url, clock.frame(), std::string(url)});
+    // where no store app takes the link, the game tells about the sequel itself rather than
+    // launching an outside program
+    if (!services_.storeApp && shell.open("sequel")) return;
     if (services_.openUrl) services_.openUrl(url);
 }
 

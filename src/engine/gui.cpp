@@ -63,7 +63,7 @@ const GuiPrompt* Gui::prompt(std::string_view text) const {
     return nullptr;
 }
 
-bool Gui::button(Rect r, std::string_view text) {
+bool Gui::button(Rect r, std::string_view text, std::string_view shown) {
     const GuiSkin& s = skin ? *skin : defaultSkin();
     GuiElement e;
     e.kind = GuiElement::Kind::Button;
@@ -72,6 +72,7 @@ bool Gui::button(Rect r, std::string_view text) {
     e.fontSize = s.button.fontSize;
     e.font = s.font;
     e.style = s.button;
+    e.shown = std::string(shown);
     const GuiPrompt* asPrompt = prompt(text);
     if (asPrompt && device_ != InputDevice::Touch)
         e.shown = device_ == InputDevice::Keyboard ? asPrompt->keyboard : asPrompt->controller;

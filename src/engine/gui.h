@@ -98,9 +98,10 @@ public:
     int screenHeight() const { return height_; }
 
     void label(Rect r, std::string_view text);
-    // True when the pointer was released over the button after being pressed on it, or when the
-    // pass was told to press the button with this text.
-    bool button(Rect r, std::string_view text);
+    // True when the pointer was released over the button after being pressed on it, when Enter
+    // went down while it had the focus, or when the pass was told to press the button with this
+    // text. `shown`: other words on the screen than the text the button is known by.
+    bool button(Rect r, std::string_view text, std::string_view shown = {});
     void drawTexture(Rect r, std::string_view texture, ScaleMode mode = ScaleMode::StretchToFill);
 
     // While blocked, buttons are drawn but answer neither the pointer nor a press by text: an

@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "engine/fields.h"
 #include "engine/gui.h"
+#include "engine/shell.h"
 #include "engine/state.h"
 
 namespace tv {
@@ -65,12 +66,21 @@ public:
 
     // Button texts of the game that are prompts rather than choices (see GuiPrompt).
     void addPrompt(GuiPrompt p) { prompts_.push_back(std::move(p)); }
+    // Cards the engine's shell opens by name over any scene (see ShellCard).
+    void addCard(std::string name, ShellCardFactory make) {
+        cards_.insert_or_assign(std::move(name), std::move(make));
+    }
+    const ShellCardFactory* card(std::string_view name) const {
+        auto it = cards_.find(name);
+        return it == cards_.end() ? nullptr : &it->second;
+    }
     const std::vector<GuiPrompt>& prompts() const { return prompts_; }
 
 private:
     std::function<std::unique_ptr<GameState>()> makeState_;
     std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>> classes_;
     std::vector<GuiPrompt> prompts_;
+    std::map<std::string, ShellCardFactory, std::less<>> cards_;
 };
 
 }  // namespace tv

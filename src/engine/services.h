@@ -52,6 +52,12 @@ struct Services {
     std::function<void(std::string_view line)> rulesLog;
     // Leaves the program; nullptr where the player cannot (a phone, a page).
     std::function<void()> quit;
+    bool storeApp =
+        false;  // a store app opens store links (a phone); elsewhere the game's own card
+    std::function<bool()> isFullscreen;      // nullptr where the platform has no fullscreen switch
+    std::function<void()> toggleFullscreen;  // (a desktop window has one)
+    bool vibrates = false;  // the device can vibrate (the option shows where it can)
+    int today = 0;          // the date as YYYYMMDD for the best runs; 0 when not known
 };
 
 }  // namespace tv

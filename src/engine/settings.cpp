@@ -11,6 +11,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/best_runs.h"
 #include "engine/options.h"
 
 namespace tv {
@@ -144,7 +145,7 @@ std::string dirOf(const std::string& path) {
 }  // namespace
 
 bool FileSettingsStorage::isKnownKey(std::string_view key) {
-    if (Options::isOptionKey(key)) return true;
+    if (Options::isOptionKey(key) || BestRuns::isKey(key)) return true;
     for (std::string_view k :
          {"HighS", "stage", "gameSpeed", "window.width", "window.height", "window.fullscreen"})
         if (key == k) return true;

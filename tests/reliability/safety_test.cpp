@@ -31,6 +31,7 @@ TEST_P(StoreLink, OnlyTheMarketLinkWithAPlainPackageIdReachesThePlatform) {
     Services s;
     s.openUrl = [&](std::string_view u) { opened.emplace_back(u); };
     s.log = [&](std::string_view l) { logs.emplace_back(l); };
+    s.storeApp = true;  // a phone: links go to its store app (elsewhere the game's own card shows)
     GameOptions o;
     o.recordEvents = true;
     Game g(gameRegistry(), BuildList{}, s, nullptr, o);

@@ -161,6 +161,7 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
     Json head{{"talvonReplay", 1},    {"version", version()},
               {"scene", scene},       {"timeScale", bits(g.clock.timeScale)},
               {"settings", settings}, {"blackboard", bbJson(g.state())}};
+    if (g.services().today != 0) head["today"] = g.services().today;
     out_ << head.dump() << '\n';
     lastSecond_ = static_cast<int>(g.clock.time());
     hashedFrame_ = g.frameNumber();
@@ -237,6 +238,11 @@ Result<ReplayHead> parseReplayHead(std::string_view line) {
                              (r ? " (" + rangeText(*r) + ")" : " (not a finite number)")};
             }
         }
+    if (head.contains("today") && head["today"].is_number_integer()) {
+        const std::int64_t d = head["today"].get<std::int64_t>();
+        if (d < 0 || d > 99991231) return Error{"the day is not a date as YYYYMMDD"};
+        h.today = static_cast<int>(d);
+    }
     if (!bbFromJson(h.bb, head.contains("blackboard") ? head["blackboard"] : Json::object()))
         return Error{"blackboard values of the wrong type or out of range"};
     if (head.contains("timeScale") && isBits(head["timeScale"])) {
@@ -347,6 +353,7 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     HeadlessAds ads;
     Services services;
     services.ads = &ads;
+    services.today = head->today;
     Game g(gameRegistry(), BuildList::bundled(), services,
            std::make_unique<MemorySettingsStorage>());
     for (const auto& [k, v] : head->settings) {

@@ -54,6 +54,7 @@ struct ReplayHead {
     std::string version;  // of the game that recorded it ("" when the recording has none)
     std::string scene;    // build number or file
     std::optional<float> timeScale;
+    int today = 0;  // the day of the recording (YYYYMMDD), which the best runs note
     SettingMap settings;
     Blackboard bb;  // a fresh blackboard with the recorded values
 };

@@ -98,6 +98,19 @@ int Mixer::volume128(float v) {
     return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
 }
 
+int Mixer::channelVolume(float v, const std::string& clipId) const {
+    return volume128(v * (isMusic(clipId) ? musicGain_ : effectsGain_));
+}
+
+void Mixer::setGains(float music, float effects) {
+    if (music == musicGain_ && effects == effectsGain_) return;
+    musicGain_ = music;
+    effectsGain_ = effects;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (!voices_[ch].clip.empty())
+            Mix_Volume(ch, channelVolume(voices_[ch].volume, voices_[ch].clip));
+}
+
 void Mixer::preload() {
     for (std::string_view id : effectIds()) clip(std::string(id));
 }
@@ -237,9 +250,9 @@ void Mixer::startMain(std::uint32_t entity, Source& s, const std::string& clipId
     // music always loops: the stage tunes are made as seamless loops
     const bool loop = s.loop || c->music;
     c->lastUsed = updates_;
-    Mix_Volume(ch, volume128(volume));
+    Mix_Volume(ch, channelVolume(volume, clipId));
     if (Mix_PlayChannel(ch, c->chunk.get(), loop ? -1 : 0) < 0) return;
-    voices_[ch] = {entity, clipId, true, ++counter_};
+    voices_[ch] = {entity, clipId, true, ++counter_, volume};
     s.channel = ch;
     s.stamp = counter_;
     s.looping = loop;
@@ -265,7 +278,8 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 s.volume = ev.value;
                 if (s.paused && owns(s) && voices_[s.channel].clip == ev.clip) {
                     // playing a paused source carries on where it stopped
-                    Mix_Volume(s.channel, volume128(s.volume));
+                    voices_[s.channel].volume = s.volume;
+                    Mix_Volume(s.channel, channelVolume(s.volume, ev.clip));
                     Mix_Resume(s.channel);
                     s.paused = false;
                 } else {
@@ -284,9 +298,9 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
                 if (!startedThisStep_.insert(ev.clip).second) break;
                 const int ch = freeChannel(ev.clip, true);
                 if (ch < 0) break;
-                Mix_Volume(ch, volume128(ev.value));
+                Mix_Volume(ch, channelVolume(ev.value, ev.clip));
                 if (Mix_PlayChannel(ch, c->chunk.get(), 0) >= 0)
-                    voices_[ch] = {ev.entity, ev.clip, false, ++counter_};
+                    voices_[ch] = {ev.entity, ev.clip, false, ++counter_, ev.value};
                 break;
             }
             case A::Stop:
@@ -302,7 +316,10 @@ void Mixer::apply(const std::vector<AudioEvent>& events, const Scene& scene) {
             case A::Volume:
                 s.volume = ev.value;
                 s.waitingVolume = ev.value;
-                if (owns(s)) Mix_Volume(s.channel, volume128(s.volume));
+                if (owns(s)) {
+                    voices_[s.channel].volume = s.volume;
+                    Mix_Volume(s.channel, channelVolume(s.volume, voices_[s.channel].clip));
+                }
                 break;
             case A::Clip:
                 // a new clip ends what the source was playing

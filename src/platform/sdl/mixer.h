@@ -42,6 +42,9 @@ public:
     // Once per rendered frame: stops the sounds of entities that are gone, keeps looping sources
     // looping, starts the music that has become ready and lets go of tunes long unused.
     void update(const Scene& scene);
+    // The player's volumes (0..1) for the tunes and for every other sound, over each source's
+    // own volume: applied at once to what plays, and to what starts later.
+    void setGains(float music, float effects);
     // Whether a clip is held in memory, ready to play.
     bool holds(const std::string& id) const { return clips_.count(id) != 0; }
     // Rendered frames after which a tune that nothing plays is let go.
@@ -70,6 +73,7 @@ private:
         std::string clip;
         bool main = false;
         std::uint64_t started = 0;
+        float volume = 1;  // the source's own, before the player's gain
     };
 
     Clip* clip(const std::string& id);
@@ -81,6 +85,8 @@ private:
     void stopMain(Source& s);
     bool owns(const Source& s) const;  // the source's main channel is still its own
     static int volume128(float v);
+    // The channel volume of a sound of this clip at the source volume v, with the player's gain.
+    int channelVolume(float v, const std::string& clipId) const;
 
     Warn warn_;
     int freq_ = 44100, channels_ = 2;
@@ -93,6 +99,7 @@ private:
     std::unordered_set<std::uint32_t> alive_;
     std::unordered_map<std::string, std::future<Sound>> making_;  // music being made
     std::uint64_t counter_ = 0, updates_ = 0;
+    float musicGain_ = 1, effectsGain_ = 1;
 };
 
 }  // namespace tv::sdl

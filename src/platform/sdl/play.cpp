@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "engine/game.h"
+#include "engine/options.h"
 #include "game/register.h"
 #include "platform/headless/attract.h"
 #include "platform/headless/headless.h"
@@ -158,6 +159,14 @@ void setHints(bool offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
+// Today as YYYYMMDD on the player's clock, for the table of the best runs.
+int todayStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
 // The window at its remembered windowed size and fullscreen state.
 WindowPtr openWindow(const Settings& st) {
     int winW = st.getInt("window.width", kDefaultWidth),
@@ -271,6 +280,11 @@ private:
         };
         // Quit in the game: the settings are saved by then, the loop ends after this frame
         s.quit = [this] { running_ = false; };
+        s.isFullscreen = [this] { return s_.window && isFullscreen(s_.window.get()); };
+        s.toggleFullscreen = [this] {
+            if (s_.window) toggleFullscreen();
+        };
+        s.today = todayStamp();
         s.openUrl = [this](std::string_view url) {
             const std::string u = storeWebPage(url);
             if (SDL_OpenURL(u.c_str()) != 0) warn("cannot open " + u + ": " + SDL_GetError());
@@ -472,7 +486,11 @@ private:
     void drawFrame() {
         const GuiPointer pointer = input_.takePointer();
         if (!attract_.active()) game_->guiPass(s_.pixelW, s_.pixelH, pointer);
-        if (mixer_) mixer_->update(game_->scene());
+        if (mixer_) {
+            mixer_->update(game_->scene());
+            const Options o = Options::read(game_->settings);
+            mixer_->setGains(o.musicGain(), o.effectsGain());
+        }
         s_.draw(shown());
         s_.painter->endFrame();
         if (shotWanted_) {

@@ -355,6 +355,9 @@ protected:
         g.xdo("windowfocus --sync " + win);
     }
 
+    // An F12 picture of the window now (the file is removed once read, so the next is found).
+    tv::sdl::SurfacePtr shoot();
+
     Json savedSettings() const {
         std::ifstream sf(settings);
         return Json::parse(sf, nullptr, false);
@@ -714,6 +717,146 @@ TEST_F(Window, TheIdleTitleShowsTheAttractModeUntilAKeyIsPressed) {
     ASSERT_FALSE(saved.is_discarded());
     EXPECT_FALSE(saved.contains("stage")) << "the attract mode stored a stage";
     EXPECT_EQ(saved.value("HighS", 0), 0) << "the attract mode stored a best score";
+}
+
+// Pixels of a rectangle in the cyan of the engine's panels' frame (the quit question, options).
+int panelFrame(const SDL_Surface* img, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img->h, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(img->w, x0 + w); ++x) {
+            const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
+            n += p[2] > 200 && p[1] > 140 && p[1] < 215 && p[0] < 140;
+        }
+    return n;
+}
+
+tv::sdl::SurfacePtr Window::shoot() {
+    g.xdo("key F12");
+    const std::string png = waitForScreenshot(data);
+    EXPECT_FALSE(png.empty()) << "F12 saved no screenshot under " << data;
+    if (png.empty()) return nullptr;
+    tv::sdl::SurfacePtr img = loadPicture(png);
+    EXPECT_TRUE(img) << IMG_GetError();
+    std::error_code ec;
+    fs::remove(png, ec);
+    return img;
+}
+
+TEST_F(Window, PShowsThePauseScreenAndItsQuitAsksBeforeTheGameEnds) {
+    std::ifstream fixture(stageFile);
+    Json stage = Json::parse(fixture, nullptr, false, true);
+    ASSERT_FALSE(stage.is_discarded());
+    for (Json& e : stage["entities"])
+        if (e["name"] == "camera") e["behaviours"] = {{"pause", Json::object()}};
+    const std::string scene = g.dir + "/pause_stage.json";
+    std::ofstream(scene) << stage.dump(1);
+    ASSERT_NO_FATAL_FAILURE(launch(scene, gameEnv()));
+    g.xdo("mousemove --window " + win + " 900 520");
+    ASSERT_TRUE(g.waitFrames(6));
+    const tv::sdl::SurfacePtr running = shoot();
+    g.xdo("key p");
+    std::this_thread::sleep_for(400ms);  // paused: the dump stands still from here
+    const tv::sdl::SurfacePtr paused = shoot();
+    ASSERT_TRUE(running && paused);
+    EXPECT_EQ(readDump(g.dumpFile).back()["timeScale"], 0) << "P did not pause the stage";
+    // the heading where the overlay puts it, and the HUD dimmed behind it
+    EXPECT_GT(litPixels(paused.get(), 230, 100, 500, 90),
+              litPixels(running.get(), 230, 100, 500, 90) + 300)
+        << "no PAUSED heading in the picture";
+    EXPECT_GT(litPixels(running.get(), 120, 25, 400, 60, 400), 100);
+    EXPECT_LT(litPixels(paused.get(), 120, 25, 400, 60, 400), 20) << "the stage is not dimmed";
+
+    // Quit on the overlay asks first; Enter (the question's first button, Quit) ends the game
+    g.xdo("mousemove --window " + win + " 480 373 click 1");
+    std::this_thread::sleep_for(400ms);
+    const tv::sdl::SurfacePtr asked = shoot();
+    ASSERT_TRUE(asked);
+    EXPECT_GT(panelFrame(asked.get(), 230, 148, 500, 24), 200) << "no question in the picture";
+    EXPECT_TRUE(g.process.running()) << "Quit left without asking";
+    g.xdo("key Return");
+    EXPECT_EQ(g.process.wait(15s), 0) << "the game did not end by itself after Quit";
+    const Json saved = savedSettings();
+    ASSERT_FALSE(saved.is_discarded()) << "no settings file written before leaving";
+    EXPECT_EQ(saved["window.width"], 960);
+}
+
+TEST_F(Window, TheTitleAsksBeforeQuittingItsOptionsSetTheMusicAndEnterStarts) {
+    if (!tv::sdl::haveArt()) GTEST_SKIP() << "this build has no sound to play";
+    const tv::sdl::Sound tune = tv::sdl::makeSound("music_title");
+    ASSERT_TRUE(tune.music);
+    constexpr long kRate = 44100;
+    const Recording rec(g.dir + "/sound.raw");
+    ASSERT_NO_FATAL_FAILURE(
+        launch("2", gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
+    auto waitForFrames = [&](long frames) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (rec.frames() < frames && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        return rec.frames() >= frames;
+    };
+    long heard = -1;
+    for (int i = 0; i < 500 && heard < 0; ++i) {
+        heard = Recording::firstSound(rec.samples());
+        if (heard < 0) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GE(heard, 0) << "the title's tune was not heard";
+    ASSERT_TRUE(waitForFrames(heard + kRate));
+    const long before = rec.frames();
+    ASSERT_TRUE(g.waitFrames(60));  // past the title's fade-in
+
+    // Escape asks whether to quit, over the title; Escape again closes the question
+    g.xdo("key Escape");
+    std::this_thread::sleep_for(400ms);
+    const tv::sdl::SurfacePtr asked = shoot();
+    g.xdo("key Escape");
+    std::this_thread::sleep_for(400ms);
+    const tv::sdl::SurfacePtr closed = shoot();
+    ASSERT_TRUE(asked && closed);
+    EXPECT_GT(panelFrame(asked.get(), 230, 148, 500, 24),
+              panelFrame(closed.get(), 230, 148, 500, 24) + 200)
+        << "Escape did not ask to quit, or Escape again did not close the question";
+    EXPECT_TRUE(g.process.running());
+
+    // Options, then the music five steps quieter: the tune goes on at half its volume
+    g.xdo("mousemove --window " + win + " 160 460 click 1");
+    std::this_thread::sleep_for(400ms);
+    for (int i = 0; i < 5; ++i) {
+        g.xdo("mousemove --window " + win + " 500 106 click 1");
+        std::this_thread::sleep_for(150ms);
+    }
+    g.xdo("key Escape");
+    const long quieter = rec.frames();
+    ASSERT_TRUE(waitForFrames(quieter + kRate * 3 / 2));
+
+    // Enter presses the focused button, Continue: the title leaves for the game
+    g.xdo("key Return");
+    bool started = false;
+    for (int i = 0; i < 100 && !started; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const std::vector<Json> lines = readDump(g.dumpFile);
+        started = !lines.empty() && lines.back()["scene"] != 2;
+    }
+    EXPECT_TRUE(started) << "Enter on the title did not start the game";
+    EXPECT_EQ(g.process.stop(), 0);
+    const Json saved = savedSettings();
+    ASSERT_FALSE(saved.is_discarded());
+    EXPECT_NEAR(saved.value("musicVolume", 1.0), 0.5, 1e-6) << "the option was not saved";
+
+    const std::vector<std::int16_t> samples = rec.samples();
+    long start = heard;
+    double best = 2;
+    for (long o = heard - 4096; o <= heard; ++o)
+        if (const TuneFit f = fitTune(samples, tune.samples, o, heard, heard + 4096);
+            f.residual < best) {
+            best = f.residual;
+            start = o;
+        }
+    const TuneFit full = fitTune(samples, tune.samples, start, heard, before);
+    const TuneFit half =
+        fitTune(samples, tune.samples, start, quieter + kRate / 2, quieter + kRate * 3 / 2);
+    EXPECT_LT(full.residual, 1e-3) << "the title's tune alone was not what was heard";
+    EXPECT_NEAR(half.gain, full.gain * 0.5, 0.02) << "the music volume did not halve the tune";
+    EXPECT_LT(half.residual, 1e-3);
 }
 
 }  // namespace
