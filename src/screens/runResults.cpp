@@ -28,7 +28,9 @@ void runResults::onGui(Gui& gui) {
     const float sx = static_cast<float>(gui.screenWidth()) / 960.0f;
     const float sy = static_cast<float>(gui.screenHeight()) / 540.0f;
     const float k = std::min(sx, sy);
-    auto rect = [&](float x, float y, float w, float h) { return Rect{x * sx, y * sy, w * sx, h * sy}; };
+    auto rect = [&](float x, float y, float w, float h) {
+        return Rect{x * sx, y * sy, w * sx, h * sy};
+    };
     GuiSkin s = customSkin;
     s.label.fontSize = std::max(1, static_cast<int>(std::lround(26 * k)));
     gui.skin = &s;
