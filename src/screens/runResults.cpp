@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/best_runs.h"
+#include "engine/fmath.h"
 #include "engine/game.h"
 #include "screens/cards/cards.h"
 
@@ -44,7 +45,7 @@ void runResults::onGui(Gui& gui) {
         banner.label.fontSize = std::max(1, static_cast<int>(std::lround(32 * k)));
         banner.label.textColor = {1, 0.85f, 0.3f, 1};
         gui.skin = &banner;
-        gui.color = {1, 1, 1, 0.75f + 0.25f * std::sin(t * 6.0f)};
+        gui.color = {1, 1, 1, 0.75f + 0.25f * fmath::sin(t * 6.0f)};
         gui.label(rect(280, 192, 400, 42), "NEW BEST SCORE!");
         gui.color = {1, 1, 1, 1};
     } else if (place_ > 0) {
