@@ -10,6 +10,11 @@ fail() {
 }
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_CACHE_HOME=$tmp/home/cache
 unset TALVON_DATA_DIR DISPLAY WAYLAND_DISPLAY
+# a sanitizer suppressions file of the source tree (the CI's asan run) stays readable once hidden
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+  cp "${BASH_REMATCH[1]}" "$tmp/lsan.supp"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$tmp/lsan.supp}
+fi
 hidden=no
 if unshare --user --map-root-user --mount true 2>/dev/null; then hidden=yes; fi
 [ "$hidden" = yes ] || echo "note: no user namespaces here; the source and build trees stay visible"
