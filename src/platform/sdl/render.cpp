@@ -209,13 +209,20 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     const float size = view.pixelsPerUnit() * kTextWorldHeight * std::fabs(e.lossyScale().y);
     const int px = static_cast<int>(std::lround(size));
     if (px < 1) return;
-    const TextTexture tt = text_.get("", px, e.text, 0, 0);
+    TextBlock* block = text_.block("", px, e.text, 0, 0);
+    if (!block) return;
+    const PixelPoint c = view.toPixel(p.x, p.y);
+    const float left = c.x - static_cast<float>(block->width()) * 0.5f,
+                top = c.y - static_cast<float>(block->height()) * 0.5f;
+    if (!(std::fabs(left) < 1e9f && std::fabs(top) < 1e9f)) return;
+    // only what the screen shows of it is drawn (a long line reaches far out of it)
+    const int bx = static_cast<int>(std::floor(left)), by = static_cast<int>(std::floor(top));
+    const TextTexture tt =
+        text_.texture(*block, {-bx - 1, -by - 1, view.pixelWidth + 2, view.pixelHeight + 2});
     if (!tt.texture) return;
     batch_.flush();
-    const PixelPoint c = view.toPixel(p.x, p.y);
-    const SDL_FRect dst{c.x - static_cast<float>(tt.width) * 0.5f,
-                        c.y - static_cast<float>(tt.height) * 0.5f, static_cast<float>(tt.width),
-                        static_cast<float>(tt.height)};
+    const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
+                        static_cast<float>(tt.width), static_cast<float>(tt.height)};
     setMods(tt.texture, toSdlColor(e.material.color));
     SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
     ++stats_.texts;
@@ -240,6 +247,7 @@ Rect fitRect(Rect r, ScaleMode mode, int width, int height) {
 }
 
 void GuiRenderer::draw(const std::vector<GuiElement>& elements) {
+    if (SDL_GetRendererOutputSize(renderer_, &screenW_, &screenH_) != 0) screenW_ = screenH_ = 0;
     for (std::size_t i : guiDrawOrder(elements)) {
         const GuiElement& e = elements[i];
         if (!(e.rect.w > 0) || !(e.rect.h > 0) || e.color.a <= 0) continue;
@@ -298,9 +306,9 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
     const int a = static_cast<int>(e.style.align);
     const int h = a % 3 - 1;  // -1 left, 0 centre, 1 right
     const int v = a / 3 - 1;  // -1 upper, 0 middle, 1 lower
-    const TextTexture tt = text_.get(e.font, size, shown, static_cast<int>(e.rect.w), h);
-    if (!tt.texture) return;
-    const float w = static_cast<float>(tt.width), ht = static_cast<float>(tt.height);
+    TextBlock* block = text_.block(e.font, size, shown, static_cast<int>(e.rect.w), h);
+    if (!block) return;
+    const float w = static_cast<float>(block->width()), ht = static_cast<float>(block->height());
     const float x = h < 0    ? e.rect.x
                     : h == 0 ? e.rect.x + (e.rect.w - w) * 0.5f
                              : e.rect.x + e.rect.w - w;
@@ -310,9 +318,19 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
     const SDL_Rect clip{
         static_cast<int>(std::floor(e.rect.x)), static_cast<int>(std::floor(e.rect.y)),
         static_cast<int>(std::ceil(e.rect.w)), static_cast<int>(std::ceil(e.rect.h))};
+    // what shows of the block: its rectangle on the screen
+    const SDL_Rect screen{0, 0, screenW_, screenH_};
+    SDL_Rect shows{};
+    if (!SDL_IntersectRect(&clip, &screen, &shows)) return;
+    const float left = std::round(x), top = std::round(y);
+    if (!(std::fabs(left) < 1e9f && std::fabs(top) < 1e9f)) return;
+    const int bx = static_cast<int>(left), by = static_cast<int>(top);
+    const TextTexture tt = text_.texture(*block, {shows.x - bx, shows.y - by, shows.w, shows.h});
+    if (!tt.texture) return;
     SDL_RenderSetClipRect(renderer_, &clip);
     setMods(tt.texture, toSdlColor(textColor));
-    const SDL_FRect dst{std::round(x), std::round(y), w, ht};
+    const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
+                        static_cast<float>(tt.width), static_cast<float>(tt.height)};
     SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -94,6 +94,7 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& text_;
+    int screenW_ = 0, screenH_ = 0;
 };
 
 // Everything that draws a game's frames on one renderer: the picture and text caches and the two
