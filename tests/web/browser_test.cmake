@@ -14,3 +14,10 @@ set_tests_properties(web_browser_test PROPERTIES LABELS web SKIP_RETURN_CODE 77 
 add_test(NAME wasm_replays COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run_wasm_replays.sh $<TARGET_FILE:talvon>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(wasm_replays PROPERTIES LABELS "web;replay" SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# The page's GUI line breaking on its own, in node's test runner (no browser needed).
+find_program(TALVON_NODE node)
+if(TALVON_NODE)
+  add_test(NAME web_wrap_lines COMMAND ${TALVON_NODE} --test ${CMAKE_SOURCE_DIR}/tests/web/wrap_test.mjs)
+  set_tests_properties(web_wrap_lines PROPERTIES LABELS unit)
+endif()

@@ -1,6 +1,7 @@
 // Drawing a frame: the world's quads with WebGL 2 (or Canvas 2D where WebGL 2 is missing) on one
 // canvas, and the GUI pass and world texts with Canvas 2D on a canvas laid over it.
 import { QUAD_FLOATS } from './core.js';
+import { wrapLines } from './wrap.js';
 
 const VERTEX = `#version 300 es
 in vec2 aPos; in vec2 aUv; in vec4 aColor;
@@ -174,25 +175,6 @@ class Canvas2dWorld {
 const ALIGN_X = ['left', 'center', 'right'];
 const DEFAULT_FONT_SIZE = 16;
 
-// Splits text into lines that fit `width` at the context's font (explicit newlines kept).
-function wrap(ctx, text, width) {
-  const lines = [];
-  for (const para of String(text).split('\n')) {
-    let line = '';
-    for (const word of para.split(' ')) {
-      const tryLine = line ? line + ' ' + word : word;
-      if (line && ctx.measureText(tryLine).width > width) {
-        lines.push(line);
-        line = word;
-      } else {
-        line = tryLine;
-      }
-    }
-    lines.push(line);
-  }
-  return lines;
-}
-
 const css = (c) => `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
 
 export class Renderer {
@@ -302,13 +284,14 @@ export class Renderer {
     const v = Math.floor(e.al / 3);
     ctx.textAlign = ALIGN_X[h];
     ctx.textBaseline = 'top';
-    const lines = wrap(ctx, e.t, e.w);
+    const lines = wrapLines(ctx, e.t, e.w);
     const lineH = Math.round(size * 1.2);
     const total = lines.length * lineH;
     const x = h === 0 ? e.x : h === 1 ? e.x + e.w / 2 : e.x + e.w;
     let y = v === 0 ? e.y : v === 1 ? e.y + (e.h - total) / 2 : e.y + e.h - total;
     for (const line of lines) {
-      ctx.fillText(line, x, Math.round(y + (lineH - size) / 2));
+      // lines outside the clip show nothing: not drawn
+      if (y + lineH >= e.y && y <= e.y + e.h) ctx.fillText(line, x, Math.round(y + (lineH - size) / 2));
       y += lineH;
     }
     ctx.restore();
