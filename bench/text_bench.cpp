@@ -35,8 +35,8 @@ std::string paragraph(std::size_t bytes) {
 
 struct Screen {
     Screen() {
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32,
-                                                     SDL_PIXELFORMAT_ARGB8888));
+        surface.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     }
     TtfInit ttf;
@@ -86,8 +86,8 @@ void library(benchmark::State& state, std::string (*make)(std::size_t)) {
     }
     TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
     for (auto _ : state) {
-        SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), {255, 255, 255, 255},
-                                                    kWrap));
+        SurfacePtr s(
+            TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), {255, 255, 255, 255}, kWrap));
         TexturePtr t(s ? SDL_CreateTextureFromSurface(sc.renderer.get(), s.get()) : nullptr);
         if (t) SDL_RenderCopy(sc.renderer.get(), t.get(), nullptr, nullptr);
         SDL_RenderFlush(sc.renderer.get());
@@ -100,8 +100,11 @@ void BM_CacheParagraph(benchmark::State& s) { cache(s, paragraph); }
 void BM_LibraryShortLines(benchmark::State& s) { library(s, shortLines); }
 void BM_LibraryParagraph(benchmark::State& s) { library(s, paragraph); }
 
-#define LENGTHS                                                                       \
-    ->Arg(kBaseBytes)->Arg(4 * kBaseBytes)->Arg(16 * kBaseBytes)->Complexity()         \
+#define LENGTHS                \
+    ->Arg(kBaseBytes)          \
+        ->Arg(4 * kBaseBytes)  \
+        ->Arg(16 * kBaseBytes) \
+        ->Complexity()         \
         ->Unit(benchmark::kMicrosecond)
 
 BENCHMARK(BM_CacheShortLines) LENGTHS;

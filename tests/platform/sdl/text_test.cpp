@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -147,7 +147,9 @@ TEST_F(TextPixels, TheShapesOfTextTheWrappingHasRulesForDrawAsTheLibraryDrewThem
         {"Averyveryverylongwordwithnospacesatallthatmustbecutsomewhere", 100},
         {"a b", 1},  // narrower than one letter: a letter a line
         {"Ärger über Öl: déjà vu, naïve façade", 150},
-        {"\xEF\xBB\xBF" "byte order mark, \xC3 broken \xE2\x82 bytes \xFF here", 140},
+        {"\xEF\xBB\xBF"
+         "byte order mark, \xC3 broken \xE2\x82 bytes \xFF here",
+         140},
         {"AV WA To Ty fi fl ffi", 60},  // kerning and ligatures at the cut
         {longPara, 420},
     };
@@ -216,8 +218,7 @@ std::string repeated(const std::string& unit, std::size_t bytes) {
 // 160 MiB (the library's wrapping asked for gigabytes here); 0 when it held and the text shows.
 int drawCapped(const Pathological& c) {
     TtfInit ttf;
-    SurfacePtr screen(
-        SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_ARGB8888));
     RendererPtr r(SDL_CreateSoftwareRenderer(screen.get()));
     TextureCache textures(r.get(), nullptr);
     TextCache text(r.get(), nullptr);
@@ -261,8 +262,8 @@ int drawCapped(const Pathological& c) {
     int lit = 0;
     for (int y = 0; y < 540; ++y)
         for (int x = 0; x < 960; ++x)
-            lit += (static_cast<const Uint32*>(screen->pixels)[y * screen->pitch / 4 + x] &
-                    0xFF) > 128;
+            lit += (static_cast<const Uint32*>(screen->pixels)[y * screen->pitch / 4 + x] & 0xFF) >
+                   128;
     if (lit < 960 * 540 / 50) return 4;
     if (text.cachedPixels() > 2u * 960 * 540 + TextCache::kWholeBlockPixels) return 5;
     // work: every byte of the text shaped a handful of times at most
@@ -282,12 +283,11 @@ TEST_P(PathologicalText, DrawsInWorkByItsLengthAndMemoryByTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtTheLengthLimit, PathologicalText,
-    ::testing::Values(
-        Pathological{"a label wrapped into thousands of lines", repeated("W ", kMaxSceneText),
-                     400, 400},
-        Pathological{"a label of the most lines, each as long as they may be",
-                     repeated(std::string(63, 'W') + "\n", kMaxSceneText), 400, 1e6f},
-        Pathological{"one world text line", std::string(kMaxSceneText, 'W'), 400, 0}),
+    ::testing::Values(Pathological{"a label wrapped into thousands of lines",
+                                   repeated("W ", kMaxSceneText), 400, 400},
+                      Pathological{"a label of the most lines, each as long as they may be",
+                                   repeated(std::string(63, 'W') + "\n", kMaxSceneText), 400, 1e6f},
+                      Pathological{"one world text line", std::string(kMaxSceneText, 'W'), 400, 0}),
     [](const auto& i) { return std::to_string(i.index); });
 
 }  // namespace
