@@ -17,6 +17,8 @@ constexpr std::uint64_t kSteadyFrames = 3;
 constexpr std::size_t kMaxBakedTints = 12;
 constexpr std::uint64_t kKeepFrames = 120;
 constexpr long kMaxResampledPixels = 4096L * 4096L;
+// Resampled copies are made in bands of about this many pixels (a megabyte).
+constexpr int kBandPixels = 1 << 18;
 
 struct Premul {
     float r = 0, g = 0, b = 0, a = 0;
@@ -55,31 +57,24 @@ void bakeTint(Picture& p, SDL_Color t) {
 
 }  // namespace
 
-Picture resample(const Picture& p, int cellW, int cellH) {
-    Picture out;
-    const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
-    const int srcW = p.width / cx, srcH = p.height / cy;
-    if (cellW <= 0 || cellH <= 0 || srcW <= 0 || srcH <= 0) return out;
-    out.width = cellW * cx;
-    out.height = cellH * cy;
-    out.worldWidth = p.worldWidth;
-    out.worldHeight = p.worldHeight;
-    out.cellsX = cx;
-    out.cellsY = cy;
-    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+namespace {
+
+// Rows [y0, y1) of resample()'s result (its width times their count of pixels at `out`), from the
+// picture's pixels premultiplied once (`src`). Rows do not depend on each other, so a big picture
+// can be made in bands, and each band shared out over a few threads, with the same bits either
+// way.
+void resampleRows(const Picture& p, const std::vector<Premul>& src, int cellW, int cellH, int y0,
+                  int y1, std::uint32_t* out) {
+    const int cx = std::max(1, p.cellsX);
+    const int srcW = p.width / cx, srcH = p.height / std::max(1, p.cellsY);
+    const int outW = cellW * cx;
     const float fx = static_cast<float>(srcW) / static_cast<float>(cellW);
     const float fy = static_cast<float>(srcH) / static_cast<float>(cellH);
     // a few bilinear samples per target pixel, enough to cover its footprint when shrinking
     const int nx = std::clamp(static_cast<int>(std::ceil(fx)), 1, 6);
     const int ny = std::clamp(static_cast<int>(std::ceil(fy)), 1, 6);
-
-    // every source pixel premultiplied once, not once per sample that reads it
-    std::vector<Premul> src(p.rgba.size());
-    for (std::size_t i = 0; i < src.size(); ++i) src[i] = load(p.rgba[i]);
-
-    // One row of output cells' pixel rows [y0, y1) of the whole picture.
-    auto rows = [&](int y0, int y1) {
-        for (int oy = y0; oy < y1; ++oy) {
+    auto rows = [&](int r0, int r1) {
+        for (int oy = r0; oy < r1; ++oy) {
             const int cj = oy / cellH, y = oy % cellH;
             for (int ci = 0; ci < cx; ++ci) {
                 const int ox = ci * srcW, oyy = cj * srcH;
@@ -124,31 +119,52 @@ Picture resample(const Picture& p, int cellW, int cellH) {
                             sum.a += smp.a;
                         }
                     const float k = 1.0f / static_cast<float>(nx * ny);
-                    out.rgba[static_cast<std::size_t>(oy) * static_cast<std::size_t>(out.width) +
-                             static_cast<std::size_t>(ci * cellW + x)] =
+                    out[static_cast<std::size_t>(oy - y0) * static_cast<std::size_t>(outW) +
+                        static_cast<std::size_t>(ci * cellW + x)] =
                         store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
                 }
             }
         }
     };
-
-    // A big picture (a full-screen ground) is shared out over a few threads: rows are
-    // independent, so the result is the same bits either way.
-    const long work = static_cast<long>(out.width) * out.height * nx * ny;
+    const long work = static_cast<long>(outW) * (y1 - y0) * nx * ny;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads = work < 250'000 ? 1 : static_cast<int>(std::min(4u, cores));
     if (threads <= 1) {
-        rows(0, out.height);
-        return out;
+        rows(y0, y1);
+        return;
     }
     std::vector<std::thread> pool;
-    const int per = (out.height + threads - 1) / threads;
+    const int per = (y1 - y0 + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
-        const int y0 = std::min(out.height, t * per), y1 = std::min(out.height, (t + 1) * per);
-        if (y0 < y1) pool.emplace_back(rows, y0, y1);
+        const int a = std::min(y1, y0 + t * per), b = std::min(y1, y0 + (t + 1) * per);
+        if (a < b) pool.emplace_back(rows, a, b);
     }
-    rows(0, std::min(out.height, per));
+    rows(y0, std::min(y1, y0 + per));
     for (std::thread& t : pool) t.join();
+}
+
+std::vector<Premul> premultiplied(const Picture& p) {
+    // every source pixel premultiplied once, not once per sample that reads it
+    std::vector<Premul> src(p.rgba.size());
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = load(p.rgba[i]);
+    return src;
+}
+
+}  // namespace
+
+Picture resample(const Picture& p, int cellW, int cellH) {
+    Picture out;
+    const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
+    const int srcW = p.width / cx, srcH = p.height / cy;
+    if (cellW <= 0 || cellH <= 0 || srcW <= 0 || srcH <= 0) return out;
+    out.width = cellW * cx;
+    out.height = cellH * cy;
+    out.worldWidth = p.worldWidth;
+    out.worldHeight = p.worldHeight;
+    out.cellsX = cx;
+    out.cellsY = cy;
+    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    resampleRows(p, premultiplied(p), cellW, cellH, 0, out.height, out.rgba.data());
     return out;
 }
 
@@ -263,6 +279,41 @@ bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view i
     return true;
 }
 
+bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW, int cellH,
+                                   const SDL_Color* bake, std::string_view id, Uint32 format) {
+    const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
+    const int width = cellW * cx, height = cellH * cy;
+    t.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!t.texture) {
+        if (warn_)
+            warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
+        return false;
+    }
+    // Made and uploaded a band of rows at a time: a full-screen ground at 1920x1080 is 24 MB in
+    // the texture, and a whole copy beside it (twice, in the art's order and then in SDL's) would
+    // add as much again for a moment.
+    const std::vector<Premul> src = premultiplied(p);
+    const int bandRows = std::clamp(kBandPixels / width, 1, height);
+    Picture band;
+    for (int y0 = 0; y0 < height; y0 += bandRows) {
+        const int rows = std::min(bandRows, height - y0);
+        band.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        resampleRows(p, src, cellW, cellH, y0, y0 + rows, band.rgba.data());
+        if (bake) bakeTint(band, *bake);
+        for (std::uint32_t& px : band.rgba) px = px >> 8 | px << 24;
+        const SDL_Rect r{0, y0, width, rows};
+        SDL_UpdateTexture(t.texture.get(), &r, band.rgba.data(), width * 4);
+    }
+    SDL_SetTextureBlendMode(t.texture.get(), SDL_BLENDMODE_BLEND);
+    t.width = width;
+    t.height = height;
+    t.worldWidth = p.worldWidth;
+    t.worldHeight = p.worldHeight;
+    t.cellsX = cx;
+    t.cellsY = cy;
+    return true;
+}
+
 const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) {
     Entry& e = cache_[id];
     e = Entry{};
@@ -310,13 +361,13 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
         // a sprite whose drawn size keeps changing (a growing blast) is drawn scaled instead
         if (e.sizes.size() >= 2 * kMaxSizesPerSprite + kMaxBakedTints) return nullptr;
         const std::uint32_t mode = std::get<2>(key);
-        Picture pic = resample(e.picture, cellW, cellH);
-        if (mode != kPlain && mode != kModulated) bakeTint(pic, tint);
         // an opaque ground drawn without see-through is a straight copy, no blending
         const bool copy =
             e.picture.opaque && (mode == kPlain || (mode != kModulated && tint.a == 255));
         Sized s;
-        if (!upload(s.tex, pic, id, copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888}))
+        if (!uploadResampled(s.tex, e.picture, cellW, cellH,
+                             mode != kPlain && mode != kModulated ? &tint : nullptr, id,
+                             copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888}))
             return nullptr;
         if (copy) SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
         s.tex.tintBaked = mode != kPlain && mode != kModulated;

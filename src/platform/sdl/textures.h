@@ -77,6 +77,10 @@ public:
 private:
     bool upload(SpriteTexture& t, const Picture& p, std::string_view id,
                 Uint32 format = SDL_PIXELFORMAT_ARGB8888);
+    // The picture resampled to cells of cellW x cellH (and `bake`'s tint in its pixels, if given)
+    // straight into a new texture.
+    bool uploadResampled(SpriteTexture& t, const Picture& p, int cellW, int cellH,
+                         const SDL_Color* bake, std::string_view id, Uint32 format);
     // How a tint is drawn: 0xFFFFFFFF plain, kModulated with SDL's colour, else baked (its RGBA).
     static constexpr std::uint32_t kPlain = 0xFFFFFFFFu, kModulated = 0;
     using Seen = std::pair<std::uint64_t, std::uint64_t>;  // first and last frame of a run
