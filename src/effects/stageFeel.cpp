@@ -6,6 +6,7 @@
 
 #include "engine/fmath.h"
 #include "engine/game.h"
+#include "engine/options.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -21,6 +22,13 @@ constexpr float kDebrisSeconds = 0.8f;  // an explosion's debris
 constexpr float kPopupSeconds = 1.0f;   // a score pop-up rises and fades
 constexpr float kWarnAhead = 8.f;       // a boss is announced this far above the view
 constexpr float kHitSoundGap = 0.08f;   // hits closer together than this make one sound
+constexpr std::uint64_t kFlashFrames =
+    2;  // a hit enemy is drawn white in the frame of the hit and the next
+constexpr float kShakeSeconds = 0.4f;
+// How far the world is thrown (world units, about 8 to 11 px at 540 px high), fading out.
+constexpr float kBossShake = 0.7f;
+constexpr float kEliteShake = 0.5f;
+constexpr float kLossShake = 0.55f;
 
 bool hostileTag(std::string_view t) {
     return t == "moster" || t == "moster11" || t == "moster12" || t == "moster13" ||
@@ -53,7 +61,15 @@ bool inView(Vec2 p) {
 
 }  // namespace
 
-bool stageFeel::reducedFlashing() const { return settings().getInt("reducedFlashing", 0) != 0; }
+bool stageFeel::reducedFlashing() const { return Options::read(settings()).reducedFlashing; }
+
+Vec2 stageFeel::shake() const {
+    const float age = sceneTime() - shakeAt_;
+    if (shakeAt_ < 0 || age >= kShakeSeconds) return {};
+    // two quick, unrelated wobbles that die away: a jolt, not a sway
+    const float size = shakeSize_ * (1 - age / kShakeSeconds);
+    return {size * fmath::sin(age * 97.f + 0.6f), size * 0.8f * fmath::cos(age * 71.f)};
+}
 
 const stageFeel::ClassFacts& stageFeel::facts(std::string_view n) {
     auto slotOf = [this](const char* name) {
@@ -90,6 +106,7 @@ void stageFeel::scan() {
     std::erase_if(bursts_,
                   [](const Burst& b) { return b.age > (b.big ? kDebrisSeconds : kHitSeconds); });
     std::erase_if(popups_, [](const Popup& p) { return p.age > kPopupSeconds; });
+    std::erase_if(flashes_, [this](const Flash& f) { return f.until < frame_; });
     warnLeft_ = std::max(0.f, warnLeft_ - step);
 
     const Blackboard& board = bb();
@@ -123,12 +140,16 @@ void stageFeel::scan() {
         if (fresh) order_.push_back(id);
         else if (hasHp && hp < s.hp && inView(at)) {
             bursts_.push_back({at, 0, false});  // a shot got through
+            auto f = std::find_if(flashes_.begin(), flashes_.end(),
+                                  [id](const Flash& x) { return x.id == id; });
+            if (f == flashes_.end()) flashes_.push_back({id, frame_ + kFlashFrames - 1});
+            else f->until = frame_ + kFlashFrames - 1;
             if (entity().hasAudio && sceneTime() - lastHitSound_ >= kHitSoundGap) {
                 lastHitSound_ = sceneTime();
                 entity().audio.playOneShot("hit", 0.8f);
             }
         }
-        s = {at, hasHp ? hp : 0, hostile, big, frame_};
+        s = {at, hasHp ? hp : 0, hostile, big, boss, frame_};
         if (boss && std::find(warned_.begin(), warned_.end(), id) == warned_.end() &&
             at.y < view::kCentreY + view::kHalfHeight + kWarnAhead) {
             warned_.push_back(id);
@@ -171,8 +192,12 @@ void stageFeel::scan() {
         for (const Seen* s : gone) {
             popups_.push_back({s->at, each, 0});
             if (s->big || s->hp > 0 || s->hostile) bursts_.push_back({s->at, 0, true});
+            if (s->big) startShake(s->boss ? kBossShake : kEliteShake);
         }
     }
+    // the fighter lost
+    if (lastDead_ >= 0 && board.config.dead > lastDead_) startShake(kLossShake);
+    lastDead_ = board.config.dead;
     std::erase_if(order_, [&](std::uint32_t id) {
         if (seen_[id].frame == frame_) return false;
         seen_.erase(id);
@@ -192,6 +217,13 @@ void stageFeel::scan() {
         clearedAt_ = sceneTime();
         clearedScore_ = score;
     }
+}
+
+void stageFeel::startShake(float size) {
+    const Vec2 now = shake();
+    // a blast during a shake never makes it smaller
+    shakeSize_ = std::max(size, std::max(std::abs(now.x), std::abs(now.y)));
+    shakeAt_ = sceneTime();
 }
 
 void stageFeel::update() { scan(); }
@@ -226,8 +258,16 @@ void stageFeel::drawBurst(Gui& gui, const Burst& b, float ppu, float cx, float c
 void stageFeel::onGui(Gui& gui) {
     const float w = float(gui.screenWidth()), h = float(gui.screenHeight());
     const float sx = w / 960.f, sy = h / 540.f;
-    const float ppu = h / (2 * view::kHalfHeight);
-    const float cx = w / 2, cy = h / 2 + view::kCentreY * ppu;
+    const float ppu = view::pixelsPerUnit(gui.screenWidth(), gui.screenHeight());
+    const bool reduced = reducedFlashing();
+    // the world's picture: the enemies just hit drawn white, and the shake; what is drawn here at
+    // a place in the world moves with it, the HUD stays
+    const Vec2 moved = reduced || dt() <= 0 ? Vec2{} : shake();  // still while paused
+    if (!reduced) {
+        for (const Flash& f : flashes_) gui.flashEntity(f.id);
+        gui.shakeWorld(moved);
+    }
+    const float cx = w / 2 + moved.x * ppu, cy = h / 2 + (view::kCentreY - moved.y) * ppu;
     const Color before = gui.color;
     const int depthBefore = gui.depth;
     const GuiSkin* skinBefore = gui.skin;
@@ -239,7 +279,7 @@ void stageFeel::onGui(Gui& gui) {
 
     gui.depth = 40;
     for (const Burst& b : bursts_)
-        if (b.big || !reducedFlashing()) drawBurst(gui, b, ppu, cx, cy);
+        if (b.big || !reduced) drawBurst(gui, b, ppu, cx, cy);
 
     skin_.font = "bold";
     skin_.label.align = TextAlign::MiddleCenter;
@@ -265,7 +305,7 @@ void stageFeel::onGui(Gui& gui) {
 
     gui.depth = 10;
     if (warnLeft_ > 0) {
-        const float blink = reducedFlashing() ? 1.f : 0.55f + 0.45f * fmath::cos(warnLeft_ * 12.f);
+        const float blink = reduced ? 1.f : 0.55f + 0.45f * fmath::cos(warnLeft_ * 12.f);
         gui.color = {1, 1, 1, std::min(1.f, warnLeft_ * 2) * blink};
         gui.drawTexture({0, 200 * sy, w, 110 * sy}, "warning_band");
         skin_.label.fontSize = int(std::lround(56 * sx));

@@ -1,9 +1,10 @@
-// The stage's feedback, drawn over the world in the GUI pass: a dark band behind the HUD, a burst
-// and a tick where a shot hits an enemy, debris where an enemy blows up, score pop-ups where it
-// died, a warning banner and alarm before a boss, the boss's health bar (read from its own hit
-// points), a chime when a wingman joins and a stage-clear banner with the score. It only reads
-// the world and the blackboard and plays on its own audio source: nothing a rule reads is
-// written, so the game plays the same with or without it.
+// The stage's feedback, drawn over the world in the GUI pass: a dark band behind the HUD, the
+// enemy a shot hits drawn white for two frames with a burst and a tick, debris where an enemy
+// blows up, a short shake of the world when a boss or an elite blows up or the fighter is lost,
+// score pop-ups where it died, a warning banner and alarm before a boss, the boss's health bar
+// (read from its own hit points), a chime when a wingman joins and a stage-clear banner with the
+// score. It only reads the world and the blackboard and plays on its own audio source: nothing a
+// rule reads is written, so the game plays the same with or without it.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     // The boss bar's fill (0..1); negative with no boss in view.
     float bossFill() const { return bossMax_ > 0 ? float(bossHp_ + 1) / float(bossMax_ + 1) : -1; }
     bool reducedFlashing() const;
+    // The world's shake this frame (world units; zero when still).
+    Vec2 shake() const;
 
 private:
     struct Seen {
@@ -49,6 +52,7 @@ private:
         int hp = 0;
         bool hostile = false;
         bool big = false;
+        bool boss = false;
         std::uint64_t frame = 0;
     };
     // What scan() needs of a behaviour class, worked out once per class.
@@ -57,7 +61,12 @@ private:
         const FieldInfo* hp = nullptr;  // its int "hp" field
     };
     const ClassFacts& facts(std::string_view className);
+    struct Flash {
+        std::uint32_t id = 0;
+        std::uint64_t until = 0;  // the last frame it is drawn white
+    };
     void scan();
+    void startShake(float size);
     void drawBurst(Gui& gui, const Burst& b, float ppu, float cx, float cy) const;
 
     // By the address of the class's name, which the registry keeps for the whole run: an open
@@ -73,6 +82,10 @@ private:
     std::vector<std::uint32_t> order_;              // ids in first-seen order (deterministic)
     std::vector<Burst> bursts_;
     std::vector<Popup> popups_;
+    std::vector<Flash> flashes_;
+    float shakeAt_ = -1;  // scene time of the last big blast
+    float shakeSize_ = 0;
+    int lastDead_ = -1;
     std::uint64_t frame_ = 0;
     int lastScore_ = -1;
     float warnLeft_ = 0;

@@ -20,6 +20,8 @@ void Gui::beginPass(int width, int height, GuiPointer pointer, std::string press
                     InputDevice device) {
     elements_.clear();
     buttons_.clear();
+    look_.offset = {};
+    look_.flashed.clear();
     keys_ = keys;
     device_ = device;
     if (keys.any()) ringShown_ = true;

@@ -2,6 +2,7 @@
 // records what was drawn (for the renderer and the simulator) and answers button presses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,17 @@ struct GuiPrompt {
     std::string text, keyboard, controller;
 };
 
+// What a pass asks of the world's picture under it: presentation only, so no rule reads it.
+struct WorldLook {
+    Vec2 offset;                         // world units the world is drawn moved by (a shake)
+    std::vector<std::uint32_t> flashed;  // entities (by id) drawn as white silhouettes (a hit)
+    bool flashes(std::uint32_t id) const {
+        for (std::uint32_t f : flashed)
+            if (f == id) return true;
+        return false;
+    }
+};
+
 // Pointer state the platform hands to each GUI pass (mouse or first finger), in pixels.
 struct GuiPointer {
     float x = -1, y = -1;
@@ -109,6 +121,12 @@ public:
     void setBlocked(bool blocked) { blocked_ = blocked; }
     bool blocked() const { return blocked_; }
 
+    // The world's picture under this pass: moved by `offset` world units, and the entity with
+    // this id drawn white.
+    void shakeWorld(Vec2 offset) { look_.offset = look_.offset + offset; }
+    void flashEntity(std::uint32_t id) { look_.flashed.push_back(id); }
+    const WorldLook& worldLook() const { return look_; }
+
     // Platform side.
     void beginPass(int width, int height, GuiPointer pointer, std::string pressText = {},
                    GuiKeys keys = {}, InputDevice device = InputDevice::Touch);
@@ -138,6 +156,7 @@ private:
     void moveFocus();
     std::vector<GuiElement> elements_;
     std::vector<std::string> clicked_;
+    WorldLook look_;
     int width_ = 960, height_ = 540;
     GuiPointer pointer_;
     std::string pressText_;

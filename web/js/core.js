@@ -2,7 +2,7 @@
 // page's own imports, and passes text and pictures across its memory.
 import { MemFS, Wasi } from './wasi.js';
 
-export const QUAD_FLOATS = 15;
+export const QUAD_FLOATS = 16;
 
 export class Core {
   // The compiled module from its download (compiled while it arrives when the server sends

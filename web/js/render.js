@@ -4,25 +4,30 @@ import { QUAD_FLOATS } from './core.js';
 import { wrapLines } from './wrap.js';
 
 const VERTEX = `#version 300 es
-in vec2 aPos; in vec2 aUv; in vec4 aColor;
+in vec2 aPos; in vec2 aUv; in vec4 aColor; in float aFlash;
 uniform vec2 uSize;
-out vec2 vUv; out vec4 vColor;
+out vec2 vUv; out vec4 vColor; out float vFlash;
 void main() {
   vUv = aUv;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+  vFlash = aFlash;
   gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
 }`;
 const FRAGMENT = `#version 300 es
 precision mediump float;
-in vec2 vUv; in vec4 vColor;
+in vec2 vUv; in vec4 vColor; in float vFlash;
 uniform sampler2D uTex;
 out vec4 outColor;
-void main() { outColor = texture(uTex, vUv) * vColor; }`;
+// a flashed sprite (a hit) is a white shape of its own outline: premultiplied white at its alpha
+void main() {
+  vec4 t = texture(uTex, vUv);
+  outColor = mix(t * vColor, vec4(t.a * vColor.a), vFlash);
+}`;
 
 // The four corners of a quad: fraction across (x) and down from the top (y).
 const CORNERS = [[0, 0], [1, 0], [1, 1], [0, 1]];
 const TRIANGLES = [0, 1, 2, 0, 2, 3];
-const FLOATS_PER_VERTEX = 8;
+const FLOATS_PER_VERTEX = 9;
 
 class GlWorld {
   constructor(canvas) {
@@ -57,6 +62,7 @@ class GlWorld {
     attr('aPos', 2, 0);
     attr('aUv', 2, 2);
     attr('aColor', 4, 4);
+    attr('aFlash', 1, 8);
     this.vertices = new Float32Array(6 * FLOATS_PER_VERTEX * 256);
     this.textures = [];
   }
@@ -102,7 +108,7 @@ class GlWorld {
       const b = q * QUAD_FLOATS;
       const tex = quads[b];
       if (!this.textures[tex]) continue;
-      const [cx, cy, axX, axY, ayX, ayY, ou, ov, su, sv, r, g, bl, a] = quads.subarray(b + 1, b + QUAD_FLOATS);
+      const [cx, cy, axX, axY, ayX, ayY, ou, ov, su, sv, r, g, bl, a, flash] = quads.subarray(b + 1, b + QUAD_FLOATS);
       for (const k of TRIANGLES) {
         const [fx, fy] = CORNERS[k];
         const o = n * FLOATS_PER_VERTEX;
@@ -110,7 +116,7 @@ class GlWorld {
         v[o + 1] = cy + axY * (fx - 0.5) + ayY * (0.5 - fy);
         v[o + 2] = ou + fx * su;
         v[o + 3] = 1 - (ov + (1 - fy) * sv);
-        v[o + 4] = r; v[o + 5] = g; v[o + 6] = bl; v[o + 7] = a;
+        v[o + 4] = r; v[o + 5] = g; v[o + 6] = bl; v[o + 7] = a; v[o + 8] = flash;
         n++;
       }
     }
@@ -132,7 +138,8 @@ class GlWorld {
 }
 
 // The fallback: each quad filled with a repeating pattern of its picture under the quad's own
-// transform. Colour tints other than alpha are not shown.
+// transform. Colour tints other than alpha are not shown; a flashed sprite (a hit) is filtered
+// to a white shape of its outline.
 class Canvas2dWorld {
   constructor(canvas) {
     this.ctx = canvas.getContext('2d');
@@ -156,7 +163,7 @@ class Canvas2dWorld {
       const b = q * QUAD_FLOATS;
       const t = this.textures[quads[b]];
       if (!t) continue;
-      const [cx, cy, axX, axY, ayX, ayY, ou, ov, su, sv, , , , a] = quads.subarray(b + 1, b + QUAD_FLOATS);
+      const [cx, cy, axX, axY, ayX, ayY, ou, ov, su, sv, , , , a, flash] = quads.subarray(b + 1, b + QUAD_FLOATS);
       if (!su || !sv) continue;
       // the unit square (x across, y down from the top) onto the quad
       ctx.setTransform(axX, axY, -ayX, -ayY, cx - axX * 0.5 + ayX * 0.5, cy - axY * 0.5 + ayY * 0.5);
@@ -164,7 +171,9 @@ class Canvas2dWorld {
       t.pattern.setTransform(new DOMMatrix([1 / (t.w * su), 0, 0, 1 / (t.h * sv), -ou / su, (ov + sv - 1) / sv]));
       ctx.globalAlpha = Math.max(0, Math.min(1, a));
       ctx.fillStyle = t.pattern;
+      if (flash) ctx.filter = 'brightness(0) invert(1)';
       ctx.fillRect(0, 0, 1, 1);
+      if (flash) ctx.filter = 'none';
     }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;

@@ -15,6 +15,8 @@ struct WorldView {
 
     int pixelWidth = 960;
     int pixelHeight = 540;
+    // World units the world is drawn moved by (a shake of the presentation; input ignores it).
+    float shiftX = 0, shiftY = 0;
 
     float pixelsPerUnit() const { return view::pixelsPerUnit(pixelWidth, pixelHeight); }
     // World units from the centre to the side edges: wider windows show more at the sides.
@@ -22,8 +24,8 @@ struct WorldView {
 
     PixelPoint toPixel(float x, float y) const {
         const float ppu = pixelsPerUnit();
-        return {static_cast<float>(pixelWidth) * 0.5f + x * ppu,
-                static_cast<float>(pixelHeight) * 0.5f - (y - view::kCentreY) * ppu};
+        return {static_cast<float>(pixelWidth) * 0.5f + (x + shiftX) * ppu,
+                static_cast<float>(pixelHeight) * 0.5f - (y + shiftY - view::kCentreY) * ppu};
     }
 };
 

@@ -92,15 +92,23 @@ void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out) {
     });
 }
 
-FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeight) {
+FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeight,
+                               const WorldLook& look) {
     stats_ = {};
     batch_.resetStats();
-    const WorldView view{pixelWidth, pixelHeight};
+    const WorldView view{pixelWidth, pixelHeight, look.offset.x, look.offset.y};
     collectDrawItems(scene, items_);
     for (const DrawItem& it : items_) {
         const Entity& e = *it.entity;
-        if (!e.sprite.empty())
-            if (const SpriteTexture* t = textures_.get(e.sprite)) sprite(e, *t, view);
+        if (!e.sprite.empty()) {
+            const SDL_Color color = toSdlColor(e.material.color);
+            const SpriteTexture* white =
+                look.flashes(e.id()) ? textures_.silhouette(e.sprite, whiteId_) : nullptr;
+            // a hit: the sprite drawn as a white shape of its own outline, at its own opacity
+            if (white) sprite(e, whiteId_, *white, {255, 255, 255, color.a}, view);
+            else if (const SpriteTexture* t = textures_.get(e.sprite))
+                sprite(e, e.sprite, *t, color, view);
+        }
         if (e.hasText && !e.text.empty()) textElement(e, view);
     }
     batch_.flush();
@@ -108,9 +116,9 @@ FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeig
     return stats_;
 }
 
-void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldView& view) {
+void WorldRenderer::sprite(const Entity& e, std::string_view id, const SpriteTexture& t,
+                           SDL_Color color, const WorldView& view) {
     const Material& m = e.material;
-    const SDL_Color color = toSdlColor(m.color);
     if (color.a == 0) return;
     const Vec3 p = e.position();
     const Quat q = e.rotation();
@@ -135,7 +143,7 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
         ayY < 0) {
         const float cw = std::round(axX), ch = std::round(-ayY);
         if (const SpriteTexture* st =
-                textures_.sized(e.sprite, static_cast<int>(cw), static_cast<int>(ch), color)) {
+                textures_.sized(id, static_cast<int>(cw), static_cast<int>(ch), color)) {
             const SDL_Color shade = st->tintBaked ? SDL_Color{255, 255, 255, 255} : color;
             const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
             // SDL turns texture coordinates into whole texels by truncation; a quarter texel
@@ -156,7 +164,7 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
         }
     }
     if (textures_.pixelExact() && pieces.count == 1 &&
-        turnedSprite(e, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
+        turnedSprite(id, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
         return;
     for (std::size_t i = 0; i < pieces.count; ++i) {
         const TexturePiece& pc = pieces.piece[i];
@@ -174,9 +182,9 @@ void WorldRenderer::sprite(const Entity& e, const SpriteTexture& t, const WorldV
     ++stats_.sprites;
 }
 
-bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& pc,
-                                 SDL_Color color, PixelPoint c, float axX, float axY, float ayX,
-                                 float ayY) {
+bool WorldRenderer::turnedSprite(std::string_view id, const SpriteTexture& t,
+                                 const TexturePiece& pc, SDL_Color color, PixelPoint c, float axX,
+                                 float axY, float ayX, float ayY) {
     // a turned, unmirrored, unsheared quad showing exactly one cell of its picture
     const float cw = std::hypot(axX, axY), ch = std::hypot(ayX, ayY);
     if (!(cw >= 1) || !(ch >= 1)) return false;
@@ -192,7 +200,7 @@ bool WorldRenderer::turnedSprite(const Entity& e, const SpriteTexture& t, const 
         return false;
     const int cell = static_cast<int>(row) * t.cellsX + static_cast<int>(col);
     const int degrees = static_cast<int>(std::lround(std::atan2(-axY, axX) * 57.29578f));
-    const SpriteTexture* r = textures_.turned(e.sprite, cell, cw, ch, degrees, color);
+    const SpriteTexture* r = textures_.turned(id, cell, cw, ch, degrees, color);
     if (!r) return false;
     if (r->tintBaked) color = {255, 255, 255, 255};
     const float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
@@ -338,7 +346,7 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
 void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    world_.draw(game.scene(), pixelWidth, pixelHeight);
+    world_.draw(game.scene(), pixelWidth, pixelHeight, game.gui.worldLook());
     gui_.draw(game.gui.elements());
 }
 

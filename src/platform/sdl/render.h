@@ -54,11 +54,15 @@ class WorldRenderer {
 public:
     WorldRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
         : renderer_(r), textures_(textures), text_(text), batch_(r) {}
-    FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight);
+    // `look`: the GUI pass's wishes for the world's picture (a shake, entities drawn white).
+    FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight,
+                    const WorldLook& look = {});
 
 private:
-    void sprite(const Entity& e, const SpriteTexture& t, const WorldView& view);
-    bool turnedSprite(const Entity& e, const SpriteTexture& t, const TexturePiece& piece,
+    // `id`: the picture drawn (the entity's sprite, or its white silhouette).
+    void sprite(const Entity& e, std::string_view id, const SpriteTexture& t, SDL_Color color,
+                const WorldView& view);
+    bool turnedSprite(std::string_view id, const SpriteTexture& t, const TexturePiece& piece,
                       SDL_Color color, PixelPoint centre, float axX, float axY, float ayX,
                       float ayY);
     void textElement(const Entity& e, const WorldView& view);
@@ -68,6 +72,7 @@ private:
     TextCache& text_;
     SpriteBatch batch_;
     std::vector<DrawItem> items_;
+    std::string whiteId_;
     FrameStats stats_;
 };
 

@@ -325,6 +325,23 @@ const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) 
     return &e.tex;
 }
 
+const SpriteTexture* TextureCache::silhouette(std::string_view id, std::string& whiteId) {
+    whiteId.assign(id);
+    whiteId += "#white";  // no art id has a '#'
+    if (auto it = cache_.find(whiteId); it != cache_.end())
+        return it->second.tex.texture ? &it->second.tex : nullptr;
+    Picture p;
+    if (get(id)) {
+        const Entry& base = cache_.find(id)->second;
+        p = base.picture.width > 0 ? base.picture : makePicture(id);
+    }
+    for (std::uint32_t& px : p.rgba) px |= 0xFFFFFF00u;
+    p.opaque = false;  // drawn over what it flashes, never copied row by row
+    if (const SpriteTexture* t = add(whiteId, p)) return t;
+    cache_[whiteId] = Entry{};  // asked once: the sprite is drawn as it is
+    return nullptr;
+}
+
 template <typename Key>
 std::uint32_t TextureCache::tintMode(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint,
                                      std::size_t baked) {

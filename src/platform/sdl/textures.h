@@ -46,6 +46,10 @@ public:
     const SpriteTexture* get(std::string_view id);
     // Registers a picture under an id (made by the platform itself, or by tests); replaces any.
     const SpriteTexture* add(const std::string& id, const Picture& picture);
+    // The sprite as a white shape of its own outline (every pixel white at its own opacity), for
+    // a hit's flash; made on first use and kept under an id of its own, set in `whiteId`, which
+    // sized() and turned() take like any sprite's. nullptr where the sprite has no picture.
+    const SpriteTexture* silhouette(std::string_view id, std::string& whiteId);
 
     // Under the software renderer: the picture with cells of exactly cellW x cellH pixels
     // (nullptr where that is not worth it or not possible; draw get()'s texture scaled then).

@@ -38,8 +38,11 @@ struct Item {
 
 }  // namespace
 
-void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures,
-                std::vector<float>& quads, std::string& textsJson) {
+void buildQuads(const Scene& scene, const WorldView& shown, TextureTable& textures,
+                std::vector<float>& quads, std::string& textsJson, const WorldLook& look) {
+    WorldView view = shown;
+    view.shiftX += look.offset.x;
+    view.shiftY += look.offset.y;
     quads.clear();
     std::vector<Item> items;
     std::uint32_t index = 0;
@@ -77,22 +80,24 @@ void buildQuads(const Scene& scene, const WorldView& view, TextureTable& texture
                     cy + hy >= 0 && cy - hy <= static_cast<float>(view.pixelHeight);
                 if (visible) {
                     const Material& m = e.material;
-                    const float q15[kQuadFloats] = {static_cast<float>(textures.index(e.sprite)),
-                                                    cx,
-                                                    cy,
-                                                    axX,
-                                                    axY,
-                                                    ayX,
-                                                    ayY,
-                                                    m.textureOffset.x,
-                                                    m.textureOffset.y,
-                                                    m.textureScale.x,
-                                                    m.textureScale.y,
-                                                    m.color.r,
-                                                    m.color.g,
-                                                    m.color.b,
-                                                    m.color.a};
-                    quads.insert(quads.end(), q15, q15 + kQuadFloats);
+                    const float flash = look.flashes(e.id()) ? 1.0f : 0.0f;
+                    const float q[kQuadFloats] = {static_cast<float>(textures.index(e.sprite)),
+                                                  cx,
+                                                  cy,
+                                                  axX,
+                                                  axY,
+                                                  ayX,
+                                                  ayY,
+                                                  m.textureOffset.x,
+                                                  m.textureOffset.y,
+                                                  m.textureScale.x,
+                                                  m.textureScale.y,
+                                                  m.color.r,
+                                                  m.color.g,
+                                                  m.color.b,
+                                                  m.color.a,
+                                                  flash};
+                    quads.insert(quads.end(), q, q + kQuadFloats);
                 }
             }
         }

@@ -22,12 +22,15 @@ struct WorldView {
     static constexpr float kHalfHeight = view::kHalfHeight;
     static constexpr float kMinHalfWidth = view::kMinHalfWidth;
     int pixelWidth = 960, pixelHeight = 540;
+    // World units the world is drawn moved by (a shake of the presentation).
+    float shiftX = 0, shiftY = 0;
     float pixelsPerUnit() const;
     float toPixelX(float x) const {
-        return static_cast<float>(pixelWidth) * 0.5f + x * pixelsPerUnit();
+        return static_cast<float>(pixelWidth) * 0.5f + (x + shiftX) * pixelsPerUnit();
     }
     float toPixelY(float y) const {
-        return static_cast<float>(pixelHeight) * 0.5f - (y - view::kCentreY) * pixelsPerUnit();
+        return static_cast<float>(pixelHeight) * 0.5f -
+               (y + shiftY - view::kCentreY) * pixelsPerUnit();
     }
 };
 
@@ -45,13 +48,15 @@ private:
 };
 
 // Floats per quad: texture, centre x y, width axis x y, height axis x y (pixels, y down), texture
-// window offset u v and scale u v (v from the bottom, wrapping), colour r g b a.
-inline constexpr int kQuadFloats = 15;
+// window offset u v and scale u v (v from the bottom, wrapping), colour r g b a, and 1 where the
+// sprite is drawn as a white shape of its outline (a hit's flash), else 0.
+inline constexpr int kQuadFloats = 16;
 
 // Appends the visible sprites in draw order (z, then layer, then creation) and returns the world
-// texts as a JSON array.
+// texts as a JSON array. `look`: the GUI pass's shake and flashed entities (the view's shift is
+// added to `view`'s own).
 void buildQuads(const Scene& scene, const WorldView& view, TextureTable& textures,
-                std::vector<float>& quads, std::string& textsJson);
+                std::vector<float>& quads, std::string& textsJson, const WorldLook& look = {});
 
 // The GUI pass's elements in the order they are drawn (deepest first), as a JSON array.
 std::string guiJson(const std::vector<GuiElement>& elements, TextureTable& textures);

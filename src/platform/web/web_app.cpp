@@ -188,7 +188,8 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
     const Game& shown = attract ? *attract_.game() : g;
     const pause* pauser = stagePause(g);
     std::string texts;
-    buildQuads(shown.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts);
+    buildQuads(shown.scene(), WorldView{worldWidth, worldHeight}, textures_, quads_, texts,
+               shown.gui.worldLook());
     report_ =
         "{\"gui\":" + guiJson(shown.gui.elements(), textures_) + ",\"texts\":" + texts +
         ",\"audio\":" + audio_.json(g.scene(), sounds) +
