@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -270,6 +271,11 @@ bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view i
     }
     SDL_UpdateTexture(t.texture.get(), nullptr, argb.data(), p.width * 4);
     SDL_SetTextureBlendMode(t.texture.get(), SDL_BLENDMODE_BLEND);
+    // A flat picture (a fade's cover) looks the same stretched either way, and SDL's software
+    // renderer stretches a blended picture linearly through a buffer of the drawn size, made and
+    // freed on every draw: 8 MB a frame for a full-screen fade at 1920x1080.
+    if (std::adjacent_find(p.rgba.begin(), p.rgba.end(), std::not_equal_to<>()) == p.rgba.end())
+        SDL_SetTextureScaleMode(t.texture.get(), SDL_ScaleModeNearest);
     t.width = p.width;
     t.height = p.height;
     t.worldWidth = p.worldWidth;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "../../engine/test_support.h"
 #include "game/register.h"
@@ -359,6 +360,75 @@ TEST_F(Canvas, LowerGuiDepthIsInFrontAndGuiColourTints) {
     EXPECT_RGB(pixel(175, 150), 0, 255, 0);  // overlap: the lower depth wins though drawn first
     EXPECT_RGB(pixel(225, 150), 255, 0, 0);
     EXPECT_RGB(pixel(150, 350), 0, 0, 0);
+}
+
+// A fade's flat cover over the whole screen is not stretched linearly by SDL (which goes through a
+// buffer of the screen's size on every draw), yet must look exactly as that stretch did; a picture
+// that is not flat keeps its smooth stretch.
+TEST_F(Canvas, AStretchedGuiPictureLooksAsSdlsLinearStretchDoes) {
+    const Picture twoTone = [] {
+        Picture p = solid(2, 1, 1, 1, 0x000000FFu);
+        p.rgba[1] = 0xFFFFFFFFu;
+        return p;
+    }();
+    const struct {
+        const char* what;
+        Picture picture;
+        Color tint;
+    } cases[] = {
+        {"black cover, partly faded", solid(40, 32, 1, 1, 0x000000FFu), {1, 1, 1, 0.4f}},
+        {"white cover, tinted", solid(40, 32, 1, 1), {0.5f, 0.2f, 1, 0.6f}},
+        {"two tones", twoTone, {1, 1, 1, 0.7f}},
+    };
+    auto underneath = [&] {
+        for (int i = 0; i < 12; ++i) {
+            SDL_SetRenderDrawColor(renderer.get(), Uint8(i * 20), Uint8(255 - i * 20), 90, 255);
+            const SDL_Rect band{i * 80, 0, 80, 540};
+            SDL_RenderFillRect(renderer.get(), &band);
+        }
+    };
+    auto screen = [&] {
+        std::vector<std::uint8_t> px(960 * 540 * 4);
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4);
+        return px;
+    };
+    // as the game sets it: pictures stretch smoothly unless the cache says otherwise
+    const char* before = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string restore = before ? before : "nearest";
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    g.load(R"({"entities": []})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        textures.add("cover", c.picture);
+        Gui& ui = g->gui;
+        ui.beginPass(960, 540, {});
+        ui.color = c.tint;
+        ui.drawTexture({0, 0, 960, 540}, "cover", ScaleMode::StretchToFill);
+        underneath();
+        gui.draw(ui.elements());
+        const std::vector<std::uint8_t> got = screen();
+
+        const int w = c.picture.width, h = c.picture.height;
+        TexturePtr plain(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA8888,
+                                           SDL_TEXTUREACCESS_STATIC, w, h));
+        ASSERT_TRUE(plain);
+        SDL_UpdateTexture(plain.get(), nullptr, c.picture.rgba.data(), w * 4);
+        SDL_SetTextureBlendMode(plain.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(plain.get(), SDL_ScaleModeLinear);
+        const SDL_Color mods = toSdlColor(c.tint);
+        SDL_SetTextureColorMod(plain.get(), mods.r, mods.g, mods.b);
+        SDL_SetTextureAlphaMod(plain.get(), mods.a);
+        underneath();
+        const SDL_FRect all{0, 0, 960, 540};
+        SDL_RenderCopyF(renderer.get(), plain.get(), nullptr, &all);
+        const std::vector<std::uint8_t> want = screen();
+
+        int wrong = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(got[4 * (270 * 960 + 40) + 1], 0) << "the cover hides all";
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, restore.c_str());
 }
 
 TEST_F(Canvas, LabelTextIsDrawnInsideItsRectInTheStyleColour) {
