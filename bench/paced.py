@@ -11,7 +11,8 @@ driver's swap) is one damage report covering the window, so the count is the pre
 really got, whatever the program believes about vsync (the pointer is hidden meanwhile: the
 server's drawing of it would count too). After --warmup seconds (after pressing the xdotool
 keys of --keys, if any) it counts for --seconds: presents per second (mean, and the lowest and
-highest whole second), CPU seconds per wall second of the program (all its threads, from
+highest whole second; the longest wait between two presents from the first one on, warm-up
+included, and when it began), CPU seconds per wall second of the program (all its threads, from
 /proc/PID/stat) and of the X server (--server-pid). Then it reads the program's peak resident
 set (VmHWM), asks it to stop (SIGTERM, SIGKILL after 5 s) and prints one line of JSON.
 """
@@ -171,6 +172,7 @@ def main():
         dmg.pump()
 
     run_for(a.warmup)
+    early = list(dmg.shown)  # the start of play: where a picture not made yet would hold a frame
     dmg.shown.clear()
     start = time.perf_counter()
     cpu0, srv0 = cpu_seconds(proc.pid), cpu_seconds(a.server_pid) if a.server_pid else None
@@ -190,6 +192,13 @@ def main():
         if per_second:
             result["presents_lowest_second"] = min(per_second)
             result["presents_highest_second"] = max(per_second)
+        # the longest wait between two pictures, from the first one on (the warm-up included)
+        every = early + shown
+        gaps = [(b - a, a) for a, b in zip(every, every[1:])]
+        if gaps:
+            gap, at = max(gaps)
+            result["longest_gap_ms"] = round(1000 * gap, 1)
+            result["longest_gap_at_s"] = round(at - every[0], 2)
         result["cpu_pct"] = round(100 * (cpu1 - cpu0) / wall, 1)
         if srv0 is not None and srv1 is not None:
             result["server_cpu_pct"] = round(100 * (srv1 - srv0) / wall, 1)
