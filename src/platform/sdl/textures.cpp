@@ -32,13 +32,17 @@ Premul load(std::uint32_t p) {
             static_cast<float>((p >> 8) & 0xFF) / 255.0f * a, a};
 }
 
+// std::lround() of a level in 0..255 (halves away from zero), without a call into libm for every
+// channel of every pixel resampled: the whole part and the rest are exact for such a float.
+std::uint32_t roundLevel(float v) {
+    const auto whole = static_cast<std::uint32_t>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f);
+}
+
 std::uint32_t store(Premul c) {
     if (c.a <= 0) return 0;
-    auto ch = [&](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f));
-    };
-    const std::uint32_t a =
-        static_cast<std::uint32_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+    auto ch = [&](float v) { return roundLevel(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f); };
+    const std::uint32_t a = roundLevel(std::clamp(c.a, 0.0f, 1.0f) * 255.0f);
     return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | a;
 }
 
