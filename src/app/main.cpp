@@ -97,7 +97,7 @@ CLI::App* addSimCommand(CLI::App& app, SimArgs& a) {
                     "Settings file (default: a fresh temporary one)");
     cmd->add_option("--screen", a.screen, "Screen size the GUI sees, WxH (default 960x540)");
     cmd->add_option("--ads", a.sim.ads,
-                    "Ad service: ready|unready|fail|skip|finish (default ready)");
+                    "Ad service: ready|unready|fail|skip|finish|house (default ready)");
     cmd->add_option("--dump", a.sim.dumpFile, "Write the dump here (default standard output)");
     cmd->add_option("--dump-every", a.sim.dumpEvery,
                     "Dump after every N-th frame (default: only the last)");

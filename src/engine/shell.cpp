@@ -164,7 +164,10 @@ void Shell::beginFrame(Input& in) {
         resumeWanted_ = false;
         if (paused() && !hasKey(in.keysDown, toggleKey_)) in.keysDown.push_back(toggleKey_);
     }
-    for (Open& o : cards_) o.card->update(*this, in);
+    inPass_ = true;  // a card's step may close it: it is let go once the steps are done
+    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i].card->update(*this, in);
+    inPass_ = false;
+    if (closed_ > 0) sweep();
     if (!cards_.empty()) {
         // A card takes the keyboard: Escape closes it, and the pause key (which Escape also
         // is on the desktop) stays away from the stage paused under it.

@@ -127,6 +127,54 @@ TEST(Simulator, APausedStageDumpsItsOverlayAndQuittingEndsTheRunWithTheQuit) {
                             [](const auto& e) { return e["type"] == "quit" && e["frame"] == 10; }));
 }
 
+// The game-over offer with --ads house: the trailer's countdown, then the screen back with the
+// super continue, by Skip after five seconds or by itself after fifteen; Skip's place pressed
+// before five seconds does nothing.
+struct HouseAdWay {
+    const char* name;
+    const char* script;  // after the offer pressed at frame 5
+    int frames;
+    bool endedBy335;
+};
+
+class SimulatorHouseAd : public ::testing::TestWithParam<HouseAdWay> {};
+
+TEST_P(SimulatorHouseAd, PlaysOverTheGameOverScreenAndGivesTheSuperContinue) {
+    const HouseAdWay& c = GetParam();
+    const std::string input = "/tmp/talvon-sim-ad-" + std::to_string(::getpid()) + ".jsonl";
+    std::ofstream(input) << "{\"frame\":5,\"press\":\"Watch AD open SuperMode\"}\n" << c.script;
+    SimRun r = sim("--scene 16 --dump-every 5 --ads house --frames " + std::to_string(c.frames) +
+                   " --input " + input);
+    std::remove(input.c_str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto texts = [&](int frame) {
+        std::vector<std::string> out;
+        for (const auto& e : r.lines.at(frame / 5 - 1)["events"])
+            if (e["type"] == "gui") out.push_back(e.value("shown", e["text"].get<std::string>()));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& v, const std::string& t) {
+        return std::find(v.begin(), v.end(), t) != v.end();
+    };
+    const std::vector<std::string> early = texts(100), at335 = texts(335), last = texts(c.frames);
+    EXPECT_TRUE(has(early, "Skip in 4")) << "frame 100: the countdown to the skip";
+    EXPECT_TRUE(has(early, "Reward in 14 s"));
+    EXPECT_TRUE(r.lines[0]["blackboard"]["UADS"]["OPAD"].get<bool>());
+    EXPECT_EQ(has(at335, "Skip"), !c.endedBy335) << "frame 335";
+    EXPECT_TRUE(has(last, "Super Mode Continue"));
+    EXPECT_TRUE(std::none_of(last.begin(), last.end(), [](const std::string& t) {
+        return t.starts_with("Reward in");
+    })) << "the trailer is still on at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SimulatorHouseAd,
+    ::testing::Values(HouseAdWay{"SkippedAfterFiveSeconds", "{\"frame\":330,\"press\":\"Skip\"}\n",
+                                 335, true},
+                      HouseAdWay{"SkipTooEarlyThenWatchedToTheEnd",
+                                 "{\"frame\":200,\"press\":\"Skip\"}\n", 920, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TitleKeys {
     const char* name;
     const char* script;

@@ -2,8 +2,9 @@
 // published folder as phones would (touch through the DevTools protocol, device pixel ratios 1, 2
 // and 3, landscape and portrait) and checks what a player notices: what is served and how small,
 // the first frame on a slow connection with real progress, a failed load that says so and
-// retries, the title and "Press to Start", the fighter staying under the finger, firing, the
-// pause (six fingers, the pause button, a hidden page) with the page at rest, mute, wake lock and
+// retries, the title, its options and "Press to Start", the fighter staying under the finger,
+// firing, the pause (six fingers, the pause button and the screen that says so, a hidden page)
+// with the page at rest, the game-over screen's house ad, mute, wake lock and
 // vibration, the best score across a reload, offline play and a clean update, a missing scene
 // file, no stalls for art, and that a recording of the session replays to the same state hash in
 // the page and natively.
@@ -477,6 +478,33 @@ async function gameFromSplash(haveTitle) {
   // must still never hold up a frame)
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await frames(page, 5);
+  // the options from the title: the music a step quieter, saved at once; Back to the title
+  const button = async (text) => (await page.evaluate(() => window.talvon.gui())).find((e) => e.k === 'button' && e.t === text);
+  const options = await button('Options');
+  check('the title offers Options', !!options);
+  if (options) {
+    let c = guiCentre(layout, options);
+    await tap(page, cdp, c.x, c.y);
+    await frames(page, 3);
+    const quieter = await button('\u2212');  // the first "−" is the music's
+    check('options: the card opens over the title with its volumes', !!quieter);
+    if (quieter) {
+      c = guiCentre(layout, quieter);
+      await tap(page, cdp, c.x, c.y);
+      await frames(page, 3);
+      const d = await dump(page);
+      const shown = (await page.evaluate(() => window.talvon.gui())).some((e) => e.t === '90 %');
+      check('options: a tap on the music\'s "−" sets it to 90 % and stores it', Math.abs(d.settings.musicVolume - 0.9) < 1e-6 && shown,
+            `musicVolume ${d.settings.musicVolume}, "90 %" shown ${shown}`);
+    }
+    const back = await button('Back');
+    if (back) {
+      c = guiCentre(layout, back);
+      await tap(page, cdp, c.x, c.y);
+      await frames(page, 3);
+    }
+    check('options: Back closes the card', !(await button('Back')));
+  }
   const gui = await page.evaluate(() => window.talvon.gui());
   const start = gui.find((e) => e.k === 'button' && e.t === 'Press to Start');
   check('the title shows "Press to Start"', !!start);
@@ -517,7 +545,8 @@ async function attract(haveTitle) {
   await context.close();
 }
 
-// --- the game-over screen's ad offer shows the house ad, which can be skipped ---
+// --- the game-over screen's ad offer plays the house ad, the game's own trailer, which can be
+//     skipped after five seconds ---
 async function gameOverAd(buildList) {
   if (typeof (buildList.scenes || [])[16] !== 'string') return;
   const context = await phone();
@@ -530,14 +559,29 @@ async function gameOverAd(buildList) {
   if (offer) {
     const c = guiCentre(layout, offer);
     await tap(page, cdp, c.x, c.y);
-    await page.waitForSelector('#house-ad', { timeout: 5000 }).catch(() => null);
-    const shown = await page.evaluate(() => !!document.getElementById('house-ad'));
+    await frames(page, 3);
+    const texts = async () => (await page.evaluate(() => window.talvon.gui())).map((e) => e.t);
+    const during = await texts();
+    const shown = during.some((t) => /^Reward in \d+ s$/.test(t)) && during.includes('Skip in 5');
     const unlocked = (await dump(page)).blackboard.UADS.OPAD;
-    check('game over: tapping the offer shows the house ad', shown && unlocked === true, `ad on screen ${shown}, OPAD ${unlocked}`);
+    check('game over: tapping the offer plays the house ad, with its countdown', shown && unlocked === true,
+          `on screen: ${during.filter(Boolean).join(', ')}; OPAD ${unlocked}`);
     if (shown) {
-      await page.click('#house-ad .ad-skip');
-      await frames(page, 3);
-      check('game over: Skip closes the house ad', !(await page.evaluate(() => !!document.getElementById('house-ad'))));
+      let skip = null;
+      const until = Date.now() + 20000;
+      while (!skip && Date.now() < until) {
+        await frames(page, 10);
+        skip = (await page.evaluate(() => window.talvon.gui())).find((e) => e.k === 'button' && e.t === 'Skip');
+      }
+      check('game over: the house ad can be skipped after five seconds', !!skip);
+      if (skip) {
+        const s = guiCentre(layout, skip);
+        await tap(page, cdp, s.x, s.y);
+        await frames(page, 3);
+        const after = await texts();
+        check('game over: Skip ends the house ad and the super continue is offered',
+              !after.some((t) => /^Reward in/.test(t)) && after.includes('Super Mode Continue'), after.filter(Boolean).join(', '));
+      }
     }
   }
   await context.close();
@@ -614,7 +658,11 @@ async function testStage() {
   check('test stage: the full-screen button is 48x48 CSS pixels', fsBox && fsBox.width >= 48 && fsBox.height >= 48, fsBox ? `${fsBox.width}x${fsBox.height}` : 'none');
   await tap(page, cdp, box.x + box.width / 2, box.y + box.height / 2);
   const byButton = await page.evaluate(() => ({ paused: window.talvon.paused(), scale: window.talvon.timeScale(),
-                                               hint: !document.getElementById('resume-hint').hidden }));
+                                               hint: !document.getElementById('resume-hint').hidden,
+                                               gui: window.talvon.gui().map((e) => e.t) }));
+  check('test stage: the paused game says so: PAUSED with Resume and Options (no Quit in a page)',
+        ['PAUSED', 'Resume', 'Options'].every((t) => byButton.gui.includes(t)) && !byButton.gui.includes('Quit'),
+        byButton.gui.filter(Boolean).join(', '));
   await tap(page, cdp, layout.cssX + w * 0.5, layout.cssY + h * 0.6);
   await frames(page, 5);
   const afterTap = await page.evaluate(() => ({ paused: window.talvon.paused(), scale: window.talvon.timeScale() }));

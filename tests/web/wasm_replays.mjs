@@ -39,7 +39,7 @@ if (!isMainThread) {
   const fs = new MemFS();
   for (const [rel, bytes] of Object.entries(scenes)) fs.writeFile(`/assets/scenes/${rel}`, bytes);
   const lines = [];
-  const hooks = { log: (s) => lines.push(s), openUrl() {}, saveSettings() {}, showAd() {} };
+  const hooks = { log: (s) => lines.push(s), openUrl() {}, saveSettings() {} };
   const core = await Core.instantiate(await WebAssembly.compile(wasm), hooks, fs);
   const startError = core.create({ scene: '0' });
   const started = performance.now();

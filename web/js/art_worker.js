@@ -59,7 +59,7 @@ onmessage = async (e) => {
     const noop = () => {};
     const instance = await WebAssembly.instantiate(m.module, {
       wasi_snapshot_preview1: wasi.imports(m.module),
-      talvon: { log: noop, openUrl: noop, saveSettings: noop, showAd: noop },
+      talvon: { log: noop, openUrl: noop, saveSettings: noop },
     });
     wasi.memory = instance.exports.memory;
     x = instance.exports;

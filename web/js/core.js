@@ -22,7 +22,6 @@ export class Core {
         log: (p, n) => hooks.log(core.string(p, n)),
         openUrl: (p, n) => hooks.openUrl(core.string(p, n)),
         saveSettings: (p, n) => hooks.saveSettings(core.string(p, n)),
-        showAd: (p, n) => hooks.showAd(core.string(p, n)),
       },
     };
     const instance = await WebAssembly.instantiate(module, imports);
@@ -83,7 +82,6 @@ export class Core {
   hash() { return this.text(this.x.tv_hash(this.app)); }
   recording() { return this.text(this.x.tv_recording(this.app)); }
   replay(text) { return JSON.parse(this.text(this.withText(text, (p, n) => this.x.tv_replay(this.app, p, n)))); }
-  adResult(code) { this.x.tv_adResult(this.app, code); }
   flushSettings() { this.x.tv_flushSettings(this.app); }
   // The page's own settings ("mute", "vibration"), stored with the game's.
   option(key) { return this.withText(key, (p, n) => this.x.tv_option(this.app, p, n)); }

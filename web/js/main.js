@@ -1,7 +1,7 @@
 // The page: downloads the module and the scenes with a progress bar, lays the game out in one
 // 16:9 play area (letterboxed, the same on every screen and orientation), runs one core frame per
 // animation frame (none while paused and idle), and wires input, sound, settings, the store link,
-// the house ad, the phone's buttons (pause, mute, full screen), wake lock, vibration, the
+// the phone's buttons (pause, mute, full screen), wake lock, vibration, the
 // generator worker and the service worker.
 import { Core } from './core.js';
 import { MemFS } from './wasi.js';
@@ -9,7 +9,6 @@ import { Renderer } from './render.js';
 import { PageInput } from './input.js';
 import { PageAudio } from './audio.js';
 import { readSettings, writeSettings, onStorageTrouble } from './storage.js';
-import { showHouseAd } from './ads.js';
 import { buildInfo, startDownloads, fetchStartScenes, installScenes, LoadError } from './load.js';
 import { ArtCache } from './art.js';
 
@@ -224,7 +223,6 @@ async function boot() {
     log: logLine,
     openUrl: (url) => openStoreLink(url),
     saveSettings: (json) => writeSettings(json),
-    showAd: (placement) => showHouseAd(document.body, placement, (r) => { core.adResult(r); wake(); }),
   };
   core = await Core.instantiate(module, hooks, fs);
   phases.instantiated = Math.round(performance.now());
@@ -323,8 +321,7 @@ async function boot() {
 
   // Nothing to draw while a paused stage sits untouched: the page stops asking for frames until
   // the player does something.
-  const restful = () => report && report.paused && pausedFrames >= IDLE_AFTER_FRAMES && input.quietFrames >= IDLE_AFTER_FRAMES &&
-                        !document.getElementById('house-ad');
+  const restful = () => report && report.paused && pausedFrames >= IDLE_AFTER_FRAMES && input.quietFrames >= IDLE_AFTER_FRAMES;
   const loop = (ts) => {
     // the game's frame-rate cap: skip display frames that come sooner (with some slack for the
     // display's own jitter)

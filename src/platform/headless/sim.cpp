@@ -11,6 +11,7 @@
 #include <span>
 #include <sstream>
 
+#include "ads/house_ad.h"
 #include "engine/behaviour.h"
 #include "engine/files.h"
 #include "engine/registry.h"
@@ -631,8 +632,8 @@ int runSim(const SimOptions& o, std::ostream& err) {
     else if (o.ads == "fail") ads.outcome = AdResult::Failed;
     else if (o.ads == "skip") ads.outcome = AdResult::Skipped;
     else if (o.ads == "finish") ads.outcome = AdResult::Finished;
-    else {
-        err << "talvon sim: --ads must be ready, unready, fail, skip or finish\n";
+    else if (o.ads != "house") {
+        err << "talvon sim: --ads must be ready, unready, fail, skip, finish or house\n";
         return 2;
     }
     std::vector<InputLine> lines;
@@ -663,13 +664,15 @@ int runSim(const SimOptions& o, std::ostream& err) {
     int status = 0;
     {
         bool quitAsked = false;  // the run ends with the frame in which the player quit
+        HouseAd house;           // --ads house: the trailer the desktop and the browser play
         Services services;
-        services.ads = &ads;
+        services.ads = o.ads == "house" ? static_cast<AdService*>(&house) : &ads;
         services.quit = [&quitAsked] { quitAsked = true; };
         GameOptions opts;
         opts.recordEvents = true;
         Game game(gameRegistry(), BuildList::bundled(), services,
                   std::make_unique<FileSettingsStorage>(settingsPath), opts);
+        house.attach(game);
         for (const std::string& s : o.settings)
             if (Result<void> r = setSetting(game.settings, s); !r) {
                 err << "talvon sim: " << r.error() << "\n";

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "ads/house_ad.h"
 #include "engine/game.h"
 #include "engine/options.h"
 #include "game/register.h"
@@ -298,6 +299,7 @@ private:
         options.recordEvents = !o_.dumpFile.empty();
         game_ = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services(),
                                        openStorage(), options);
+        ads_.attach(*game_);
     }
 
     int openDump() {
@@ -554,7 +556,7 @@ private:
     std::optional<ImageInit> image_;
     std::unique_ptr<Mixer> mixer_;
     std::string data_;
-    NoAds ads_;  // the desktop build has no video advertising
+    HouseAd ads_;  // no ad network on a desktop: the game's own trailer
     std::unique_ptr<Game> game_;
     std::ofstream dump_;
     Session s_;

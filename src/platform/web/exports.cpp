@@ -84,12 +84,6 @@ const char* tv_recordAutopilot(Handle* h, const char* scene, std::size_t sceneLe
                    tv::web::recordAutopilot(view(scene, sceneLen), view(sets, setsLen), seconds));
 }
 
-// 0 failed, 1 skipped, 2 finished.
-TV_EXPORT(tv_adResult) void tv_adResult(Handle* h, int result) {
-    h->app->adFinished(result == 2   ? tv::AdResult::Finished
-                       : result == 1 ? tv::AdResult::Skipped
-                                     : tv::AdResult::Failed);
-}
 TV_EXPORT(tv_flushSettings) void tv_flushSettings(Handle* h) { h->app->flushSettings(); }
 // The page's own settings ("mute", "vibration"), kept with the game's stored settings.
 TV_EXPORT(tv_option) int tv_option(Handle* h, const char* key, std::size_t len) {

@@ -15,9 +15,6 @@ TV_JS_IMPORT(log) void tvjs_log(const char* text, std::size_t len);
 TV_JS_IMPORT(openUrl) void tvjs_openUrl(const char* url, std::size_t len);
 // Writes the stored settings (JSON object text) to localStorage, one item per key.
 TV_JS_IMPORT(saveSettings) void tvjs_saveSettings(const char* json, std::size_t len);
-// Shows the in-page house ad for a placement ("" = the default one); the page reports how it
-// ended through tv_adResult.
-TV_JS_IMPORT(showAd) void tvjs_showAd(const char* placement, std::size_t len);
 }
 
 namespace tv::web {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "game/blackboard.h"
@@ -16,6 +17,15 @@ namespace tv::web {
 using Json = nlohmann::json;
 
 namespace {
+
+// Today as YYYYMMDD (the browser's clock, in its time zone as far as WASI tells), for the best
+// runs.
+int todayStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return 0;
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
 
 constexpr const char* kLiveRecording = "/tmp/talvon-live.rec";
 constexpr const char* kReplayFile = "/tmp/talvon-replay.rec";
@@ -97,8 +107,11 @@ WebApp::WebApp(std::string_view configText) {
     services.ads = &ads_;
     services.openUrl = [](std::string_view url) { tvjs_openUrl(url.data(), url.size()); };
     services.log = [](std::string_view line) { jsLog(line); };
+    services.vibrates = true;  // the page buzzes a phone where the browser can
+    services.today = todayStamp();
     game_ = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), services,
                                    std::make_unique<LocalStorageSettings>(stored));
+    ads_.attach(*game_);
     if (cfg.value("record", false)) {
         recorder_ = std::make_unique<Recorder>();
         if (!recorder_->open(kLiveRecording, *game_, scene)) {

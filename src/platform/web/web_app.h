@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/house_ad.h"
 #include "engine/game.h"
 #include "platform/headless/attract.h"
 #include "platform/headless/replay.h"
 #include "platform/web/frame_out.h"
-#include "platform/web/house_ads.h"
 
 namespace tv::web {
 
@@ -51,7 +51,6 @@ public:
     // {"status", "frames", "checks", "hash", "message"}.
     static std::string replay(std::string_view recording);
 
-    void adFinished(AdResult r) { ads_.finished(r); }
     void flushSettings() { game_->flushSettings(); }
     // The page's settings under their own keys: "mute" (default 0), "vibration" (default 1).
     int option(std::string_view key) const;
@@ -61,7 +60,7 @@ public:
     const std::string& textureName(int i) const { return textures_.name(i); }
 
 private:
-    HouseAds ads_;
+    HouseAd ads_;  // the game's own trailer, as on the desktop
     std::unique_ptr<Game> game_;
     std::unique_ptr<Recorder> recorder_;
     std::string recordPath_;

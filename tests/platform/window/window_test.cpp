@@ -859,6 +859,69 @@ TEST_F(Window, TheTitleAsksBeforeQuittingItsOptionsSetTheMusicAndEnterStarts) {
     EXPECT_LT(half.residual, 1e-3);
 }
 
+// Pixels whose colour differs clearly between two pictures of the same size, in a rectangle.
+int changedPixels(const SDL_Surface* a, const SDL_Surface* b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < std::min({a->h, b->h, y0 + h}); ++y)
+        for (int x = x0; x < std::min({a->w, b->w, x0 + w}); ++x) {
+            const Uint8* p = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
+            const Uint8* q = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * 4;
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+        }
+    return n;
+}
+
+TEST_F(Window, TheGameOverOfferPlaysTheHouseAdWhoseSkipGivesTheScreenBack) {
+    ASSERT_NO_FATAL_FAILURE(launch("16", gameEnv()));
+    g.xdo("mousemove --window " + win + " 20 20");
+    ASSERT_TRUE(g.waitFrames(210));  // past the screen's fade-in (3.3 s)
+    const tv::sdl::SurfacePtr offered = shoot();
+    auto adShown = [&] { return readDump(g.dumpFile).back()["blackboard"]["UADS"]["OPAD"]; };
+    ASSERT_EQ(adShown(), false);
+
+    // the game's own clock, which the ad counts by (a starved machine runs it slower than the wall)
+    auto clock = [&] { return readDump(g.dumpFile).back()["clock"].get<double>(); };
+    g.xdo("mousemove --window " + win + " 480 360 click 1");
+    const double clicked = clock();
+    ASSERT_TRUE(g.waitFrames(12));
+    EXPECT_EQ(adShown(), true) << "the offer did not start an ad";
+    const tv::sdl::SurfacePtr playing = shoot();
+    // Skip's place before its five seconds: nothing happens
+    g.xdo("mousemove --window " + win + " 856 496 click 1");
+    ASSERT_TRUE(g.waitFrames(12));
+    const tv::sdl::SurfacePtr early = shoot();
+    ASSERT_TRUE(offered && playing && early);
+    constexpr int kWhole = 960 * 540;
+    EXPECT_GT(changedPixels(offered.get(), playing.get(), 0, 0, 960, 540), kWhole / 3)
+        << "the picture hardly changed: no trailer over the screen";
+    EXPECT_GT(changedPixels(offered.get(), early.get(), 0, 0, 960, 540), kWhole / 3)
+        << "the ad ended before it could be skipped";
+
+    for (int i = 0; i < 1000 && clock() < clicked + 5.6; ++i) std::this_thread::sleep_for(20ms);
+    g.xdo("mousemove --window " + win + " 856 496 click 1");
+    ASSERT_TRUE(g.waitFrames(12));
+    const tv::sdl::SurfacePtr back = shoot();
+    // well before the trailer's own end at 15 s, so it was Skip that ended it
+    ASSERT_LT(clock(), clicked + 13) << "too slow a machine to tell";
+    ASSERT_TRUE(back);
+    // the screen as it was (its background glows on), the offer's yellow text on its row gone
+    // for the super continue's white
+    EXPECT_LT(changedPixels(offered.get(), back.get(), 0, 0, 960, 540), kWhole / 5)
+        << "Skip did not give the game-over screen back";
+    auto yellow = [](const SDL_Surface* img) {
+        int n = 0;
+        for (int y = 340; y < 380; ++y)
+            for (int x = 250; x < 710; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
+                n += p[0] > 200 && p[1] > 180 && p[2] < 170;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow(offered.get()), 500);
+    EXPECT_LT(yellow(back.get()), 50) << "the offer did not give way to the super continue";
+    EXPECT_EQ(g.process.stop(), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
