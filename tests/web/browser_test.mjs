@@ -566,6 +566,11 @@ async function gameOverAd(buildList) {
     const unlocked = (await dump(page)).blackboard.UADS.OPAD;
     check('game over: tapping the offer plays the house ad, with its countdown', shown && unlocked === true,
           `on screen: ${during.filter(Boolean).join(', ')}; OPAD ${unlocked}`);
+    // the trailer is the stages' own art, drawn by the page's renderer
+    const adPath = join(outDir, 'house-ad.png');
+    const pic = picture(decodePng(await page.screenshot({ path: adPath })));
+    check('game over: the house ad shows a picture', pic.colours > 50 && pic.busy > 0.2,
+          `${pic.colours} colours, ${(pic.busy * 100).toFixed(1)} % away from the commonest; ${adPath}`);
     if (shown) {
       let skip = null;
       const until = Date.now() + 20000;
@@ -663,6 +668,26 @@ async function testStage() {
   check('test stage: the paused game says so: PAUSED with Resume and Options (no Quit in a page)',
         ['PAUSED', 'Resume', 'Options'].every((t) => byButton.gui.includes(t)) && !byButton.gui.includes('Quit'),
         byButton.gui.filter(Boolean).join(', '));
+  // the overlay's Options by touch: the card opens over the paused stage, Back gives the overlay back
+  const guiButton = async (text) => (await page.evaluate(() => window.talvon.gui())).find((e) => e.k === 'button' && e.t === text);
+  const pausedOptions = await guiButton('Options');
+  if (pausedOptions) {
+    let c = guiCentre(layout, pausedOptions);
+    await tap(page, cdp, c.x, c.y);
+    await frames(page, 3);
+    const card = await page.evaluate(() => ({ gui: window.talvon.gui().map((e) => e.t), scale: window.talvon.timeScale() }));
+    check('test stage: Options on the pause screen opens the options over the paused stage',
+          card.gui.includes('Back') && card.gui.includes('OPTIONS') && card.scale === 0, `${card.gui.filter(Boolean).join(', ')}; time scale ${card.scale}`);
+    const back = await guiButton('Back');
+    if (back) {
+      c = guiCentre(layout, back);
+      await tap(page, cdp, c.x, c.y);
+      await frames(page, 3);
+    }
+    const overlay = await page.evaluate(() => ({ gui: window.talvon.gui().map((e) => e.t), scale: window.talvon.timeScale() }));
+    check('test stage: Back from the options leaves the stage paused under its pause screen',
+          overlay.gui.includes('PAUSED') && !overlay.gui.includes('Back') && overlay.scale === 0, `${overlay.gui.filter(Boolean).join(', ')}`);
+  }
   await tap(page, cdp, layout.cssX + w * 0.5, layout.cssY + h * 0.6);
   await frames(page, 5);
   const afterTap = await page.evaluate(() => ({ paused: window.talvon.paused(), scale: window.talvon.timeScale() }));
