@@ -49,7 +49,8 @@ public:
         const ShellLayout l = ShellLayout::of(gui.screenWidth(), gui.screenHeight());
         Shell::dim(gui, 1);
         const float t = std::min(t_, HouseAd::kLength - 0.001f);
-        const std::size_t i = std::min(std::size(kShots) - 1, static_cast<std::size_t>(t / kShotLength));
+        const std::size_t i =
+            std::min(std::size(kShots) - 1, static_cast<std::size_t>(t / kShotLength));
         const Shot& shot = kShots[i];
         const float local = t - static_cast<float>(i) * kShotLength;
         // the ground across the whole screen, twice its width tall, scrolling down under the view
@@ -60,7 +61,8 @@ public:
         gui.drawTexture(Rect{0, off, w, tall}, shot.ground);
         // the foe swaying at the top, the fighter below it, its shots rising
         const float sway = fmath::sin(local * 1.7f) * 160.0f;
-        gui.drawTexture(l.rect(330 + sway, 40 + local * 8, 300, 220), shot.foe, ScaleMode::ScaleToFit);
+        gui.drawTexture(l.rect(330 + sway, 40 + local * 8, 300, 220), shot.foe,
+                        ScaleMode::ScaleToFit);
         const float fx = 450 - sway * 0.6f;
         for (int k = 0; k < 4; ++k) {
             const float rise = std::fmod(local * 600.0f + static_cast<float>(k) * 90.0f, 360.0f);
@@ -77,7 +79,8 @@ public:
         small.label.align = TextAlign::MiddleRight;
         gui.skin = &small;
         const int left = static_cast<int>(std::ceil(HouseAd::kLength - t_));
-        gui.label(l.rect(560, 14, 380, 36), "Reward in " + std::to_string(std::max(0, left)) + " s");
+        gui.label(l.rect(560, 14, 380, 36),
+                  "Reward in " + std::to_string(std::max(0, left)) + " s");
         if (t_ < HouseAd::kSkippable) {
             const int wait = static_cast<int>(std::ceil(HouseAd::kSkippable - t_));
             gui.label(l.rect(700, 474, 236, 44), "Skip in " + std::to_string(wait));

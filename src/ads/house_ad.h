@@ -16,7 +16,7 @@ class Game;
 
 class HouseAd final : public AdService {
 public:
-    static constexpr float kLength = 15;     // seconds of real time
+    static constexpr float kLength = 15;    // seconds of real time
     static constexpr float kSkippable = 5;  // the skip button shows from here
 
     // The game it plays in (set once the game exists).

@@ -71,7 +71,7 @@ TEST(HouseAd, TheOfferPlaysTheTrailerOverTheScreenWhichAnswersAgainOnceItEnds) {
 
 struct Outcome {
     const char* name;
-    float watch;       // seconds before the way out
+    float watch;        // seconds before the way out
     std::string press;  // "" none, "Skip", or a key
     bool escape;
     const char* log;
@@ -89,7 +89,8 @@ TEST_P(RewardedHouseAd, ReportsWhatTheRulesExpect) {
     ASSERT_TRUE(screen);
     h.game->sendMessage(*screen, "ShowRewardedAd");
     h.seconds(c.watch);
-    h.frames(1, c.press, c.escape ? std::vector<std::string>{"escape"} : std::vector<std::string>{});
+    h.frames(1, c.press,
+             c.escape ? std::vector<std::string>{"escape"} : std::vector<std::string>{});
     h.seconds(1.5f);
     const std::vector<std::string> logs = h.logs();
     EXPECT_NE(std::find(logs.begin(), logs.end(), c.log), logs.end()) << c.log;
@@ -98,12 +99,12 @@ TEST_P(RewardedHouseAd, ReportsWhatTheRulesExpect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RewardedHouseAd,
-    ::testing::Values(
-        Outcome{"WatchedToItsEnd", 15, "", false, "The ad was successfully shown.", 1},
-        Outcome{"SkippedAfterFiveSeconds", 5.5f, "Skip", false,
-                "The ad was skipped before reaching the end.", 0},
-        Outcome{"EscapeAfterFiveSecondsSkips", 6, "", true,
-                "The ad was skipped before reaching the end.", 0}),
+    ::testing::Values(Outcome{"WatchedToItsEnd", 15, "", false, "The ad was successfully shown.",
+                              1},
+                      Outcome{"SkippedAfterFiveSeconds", 5.5f, "Skip", false,
+                              "The ad was skipped before reaching the end.", 0},
+                      Outcome{"EscapeAfterFiveSecondsSkips", 6, "", true,
+                              "The ad was skipped before reaching the end.", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HouseAd, EscapeCannotSkipBeforeFiveSecondsAndASecondAdFails) {

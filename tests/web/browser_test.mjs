@@ -688,7 +688,8 @@ async function testStage() {
     check('test stage: Back from the options leaves the stage paused under its pause screen',
           overlay.gui.includes('PAUSED') && !overlay.gui.includes('Back') && overlay.scale === 0, `${overlay.gui.filter(Boolean).join(', ')}`);
   }
-  await tap(page, cdp, layout.cssX + w * 0.5, layout.cssY + h * 0.6);
+  // a tap on the game beside the pause screen's buttons (a tap on one of them is the game's)
+  await tap(page, cdp, layout.cssX + w * 0.2, layout.cssY + h * 0.6);
   await frames(page, 5);
   const afterTap = await page.evaluate(() => ({ paused: window.talvon.paused(), scale: window.talvon.timeScale() }));
   check('test stage: the pause button pauses, and a tap on the game resumes', byButton.paused && byButton.scale === 0 && byButton.hint &&
@@ -770,7 +771,7 @@ async function testStage() {
   await page.waitForFunction(() => window.talvon.idle(), null, { timeout: 5000 }).catch(() => null);
   const back = await page.evaluate(() => ({ hint: !document.getElementById('resume-hint').hidden, scale: window.talvon.timeScale(),
                                            button: document.getElementById('pause').classList.contains('paused') }));
-  await tap(page, cdp, layout.cssX + w * 0.5, layout.cssY + h * 0.6);
+  await tap(page, cdp, layout.cssX + w * 0.2, layout.cssY + h * 0.6);
   await frames(page, 3);
   const resumed = await page.evaluate(() => window.talvon.timeScale());
   check('test stage: back on the page it says "Tap to resume", and a tap does', back.hint && back.button && back.scale === 0 && resumed > 0,

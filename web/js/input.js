@@ -29,7 +29,7 @@ export class PageInput {
     this.injected = [];            // keys pressed by the page itself (pause when hidden)
     this.onGesture = null;
     this.onActivity = null;        // any input at all (the page wakes from its paused rest)
-    this.interceptTap = null;      // () => true when a finger going down is the page's, not the game's
+    this.interceptTap = null;      // (point) => true when a finger going down is the page's, not the game's
     this.ignored = new Set();      // pointer ids the page took
     this.quietFrames = 0;          // frames in a row with no finger, key or controller input
 
@@ -72,7 +72,7 @@ export class PageInput {
     this.gesture();
     this.activity();
     if (e.pointerType === 'mouse' && e.button !== 0) return;
-    if (this.interceptTap && this.interceptTap()) {
+    if (this.interceptTap && this.interceptTap(this.pixels(e))) {
       this.ignored.add(e.pointerId);
       return;
     }

@@ -265,9 +265,12 @@ async function boot() {
     pagePaused = false;
     wake();
   };
-  // While the page holds the pause, the next tap on the game resumes it (and is not a touch).
-  input.interceptTap = () => {
+  // While the page holds the pause, the next tap on the game resumes it (and is not a touch); a
+  // tap on a button of the pause screen (Resume, Options) is the game's.
+  input.interceptTap = (p) => {
     if (!(pagePaused && report && report.paused)) return false;
+    const x = p.x - layout.guiX, y = p.y - layout.guiY;
+    if (report.gui.some((b) => b.k === 'button' && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)) return false;
     resumeStage();
     return true;
   };
