@@ -138,10 +138,13 @@ TEST(SoundMix, EveryEffectIsHeardOverTheStageTuneWhichStaysAudibleAndNothingClip
     EXPECT_EQ(clipped, 0) << "samples at full scale, the first during " << during;
     const double tune = rms(rec, tuneFrom, tuneTo);
     ASSERT_GT(tune, 300) << "the tune is too quiet to judge against";
-    for (const Onset& o : onsets) {
-        // the loudest 50 ms of the clip's span (the device is a buffer or two behind)
+    for (std::size_t k = 0; k < onsets.size(); ++k) {
+        const Onset& o = onsets[k];
+        // the loudest 50 ms from the onset up to the next effect's: the device runs a buffer or
+        // two behind, and more on a crowded machine, but the next effect is 0.4 s after the clip
+        const long until = k + 1 < onsets.size() ? onsets[k + 1].frame : long(rec.size() / 2);
         double loudest = 0;
-        for (long at = o.frame; at < o.frame + o.frames + 4096; at += kRate / 100)
+        for (long at = o.frame; at + kRate / 20 <= until; at += kRate / 100)
             loudest = std::max(loudest, rms(rec, at, at + kRate / 20));
         const double own = std::sqrt(std::max(0.0, loudest * loudest - tune * tune));
         EXPECT_GE(own, 0.5 * tune) << o.fx->clip << " is lost under the tune";
