@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/game.h"
 #include "engine/gui.h"
+#include "engine/json_limits.h"
 #include "engine/registry.h"
 
 namespace tv {
@@ -30,55 +31,19 @@ constexpr NumberRange kSizeRange{0, 1e4};
 constexpr NumberRange kFontSizeRange{1, 400};
 constexpr NumberRange kLayerRange{-10000, 10000};
 
-// A first pass over the text without building anything: it captures the parser's own message
-// (with line and column) without exceptions, and stops at too deep a nesting, since copying,
-// printing and freeing a tree recurse once per level.
-struct CheckSax : nlohmann::json_sax<Json> {
-    std::string message;
-    int depth = 0;
-    bool tooDeep = false;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return --depth, true; }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override { return --depth, true; }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& ex) override {
-        // without the parser's "last read: '...'": the bytes of a file that is not a scene (a
-        // link to some other file) are never repeated in an error
-        message = ex.what();
-        if (const std::size_t at = message.find("; last read: "); at != std::string::npos) {
-            const std::size_t next = message.find("; ", at + 2);
-            message.erase(at, next == std::string::npos ? std::string::npos : next - at);
-        }
-        return false;
+// Scene text parsed within the depth and the share of the load's values left: copying, printing
+// and freeing a tree recurse once per level, and a tree takes many times the memory of its text.
+Result<Json> parseSceneText(std::string_view text, const std::string& label,
+                            std::size_t& valuesLeft) {
+    std::size_t counted = 0;
+    Result<Json> root = parseJsonWithin<Json>(text, {kMaxJsonDepth, valuesLeft}, true, &counted);
+    if (!root) {
+        if (counted > valuesLeft)
+            return Error{label + ": the scene with its includes holds more than " +
+                         std::to_string(kMaxSceneValues) + " JSON values"};
+        return Error{label + ": " + root.error()};
     }
-    bool enter() {
-        if (++depth <= kMaxJsonDepth) return true;
-        tooDeep = true;
-        return false;
-    }
-};
-
-Result<Json> parseSceneText(std::string_view text, const std::string& label) {
-    CheckSax sax;
-    if (!Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
-                         true, true)) {
-        if (sax.tooDeep)
-            return Error{label + ": values nested deeper than " + std::to_string(kMaxJsonDepth) +
-                         " levels"};
-        return Error{label +
-                     ": malformed JSON: " + (sax.message.empty() ? "parse error" : sax.message)};
-    }
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (root.is_discarded()) return Error{label + ": malformed JSON: parse error"};
+    valuesLeft -= counted;
     return root;
 }
 
@@ -108,8 +73,14 @@ struct PendingRef {
 
 class Loader {
 public:
-    Loader(Game& g, Scene& s, std::string label, std::size_t textBytes, ClassChecks checks)
-        : game_(g), scene_(s), label_(std::move(label)), expanded_(textBytes), checks_(checks) {}
+    Loader(Game& g, Scene& s, std::string label, std::size_t textBytes, std::size_t valuesLeft,
+           ClassChecks checks)
+        : game_(g),
+          scene_(s),
+          label_(std::move(label)),
+          expanded_(textBytes),
+          valuesLeft_(valuesLeft),
+          checks_(checks) {}
 
     Result<void> run(const Json& root) {
         if (Result<void> r = section(root, label_, 0); !r) return r;
@@ -162,7 +133,7 @@ private:
                             (read.error().rfind("is more", 0) == 0 ? " a scene may have" : ""));
                 const std::string& text = read.value();
                 if (!spend(text.size())) return failIn(where, tooMuch());
-                Result<Json> sub = parseSceneText(text, path);
+                Result<Json> sub = parseSceneText(text, path, valuesLeft_);
                 if (!sub) return Error{sub.error()};
                 including_.push_back(path);
                 Result<void> r = section(sub.value(), path, depth + 1);
@@ -713,6 +684,7 @@ private:
     std::size_t expanded_;
     std::size_t built_ = 0;
     int includes_ = 0;
+    std::size_t valuesLeft_;
     ClassChecks checks_;
     std::vector<PendingCheck> pending_;
     std::map<std::string, std::pair<EntityRef, std::string>> names_;
@@ -739,10 +711,11 @@ Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view te
     if (text.size() > kMaxSceneBytes)
         return Error{label + ": file is " + std::to_string(text.size()) + " bytes, more than the " +
                      std::to_string(kMaxSceneBytes) + " a scene may have"};
-    Result<Json> root = parseSceneText(text, label);
+    std::size_t valuesLeft = kMaxSceneValues;
+    Result<Json> root = parseSceneText(text, label, valuesLeft);
     if (!root) return Error{root.error()};
     auto scene = std::make_unique<Scene>(game, buildNumber, label);
-    Loader loader(game, *scene, label, text.size(), checks);
+    Loader loader(game, *scene, label, text.size(), valuesLeft, checks);
     // names and keys from the file are quoted as they are, so keep the message on one line
     if (Result<void> r = loader.run(root.value()); !r) return Error{oneLine(r.error())};
     return scene;

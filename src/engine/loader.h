@@ -31,6 +31,9 @@ Result<std::unique_ptr<Scene>> loadSceneFromText(Game& game, std::string_view te
 constexpr std::size_t kMaxSceneBytes = 4u << 20;
 // Deepest nesting of JSON values accepted (entities nest children at most 32 levels deep).
 constexpr int kMaxJsonDepth = 100;
+// Most JSON values (objects, arrays, strings, numbers...) one load may parse, a file with its
+// includes: a tree takes many times the memory of its text, so this bounds what parsing takes.
+constexpr std::size_t kMaxSceneValues = 1000000;
 // Most scene data one load may build: a file, its includes and the copies its repeats make.
 constexpr std::size_t kMaxSceneExpansion = 64u << 20;
 // Most entities (placed and templates) one load may build.

@@ -185,6 +185,33 @@ TEST(Replay, AnUnreadableRecordingSaysSo) {
     std::remove(path.c_str());
 }
 
+// A line of a gigabyte, or one that would build a huge tree, aborted the replay under a cap.
+TEST(Replay, LinesTooLongOrTooBigToBuildAreRefusedInOneLine) {
+    const std::string path = "/tmp/talvon-replay-big-" + std::to_string(::getpid());
+    const std::string head =
+        R"({"talvonReplay": 1, "scene": "4", "version": ")" + std::string(version()) + "\"}\n";
+    std::string touches = R"({"dt": 0, "t": [)";
+    for (std::size_t i = 0; i < kMaxLineJsonValues; ++i) touches += i ? ",0" : "0";
+    touches += "]}";
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {std::string(kMaxReplayLineBytes + 1, ' '),
+         ":1: the line is longer than the 1 MiB a line of a recording may have"},
+        {head + std::string(kMaxReplayLineBytes + 1, '['),
+         ":2: the line is longer than the 1 MiB a line of a recording may have"},
+        {head + std::string(1000, '['), ":2: values nested deeper than 32 levels"},
+        {head + touches, ":2: more than 100000 JSON values"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path) << c.text;
+        const ReplayResult r = runReplay(path);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.message, path + c.says);
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Replay, ARecordingOfAnotherVersionIsRefusedInOneLine) {
     const std::string path = record(70);
     std::ifstream in(path);

@@ -329,5 +329,26 @@ TEST(InputScript, HoldsValuesUntilALaterLineChangesThem) {
     EXPECT_FALSE(parseInputScript("{\"frame\": 1, \"axes\": {\"Sideways\": 1}}\n", "s").ok());
 }
 
+// Each of these aborted the simulator on a failed allocation under a 512 MiB cap.
+TEST(InputScript, ScriptsThatWouldBuildTooMuchAreRefusedInOneLine) {
+    std::string lines;
+    for (std::size_t i = 0; i <= kMaxInputScriptLines; ++i) lines += "{\"frame\": 1}\n";
+    std::string keys = "{\"frame\": 1, \"keysDown\": [";
+    for (std::size_t i = 0; i < kMaxLineJsonValues; ++i) keys += i ? ",\"a\"" : "\"a\"";
+    keys += "]}\n";
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {lines, "s:200001: more than the 200000 lines of input a script may have"},
+        {keys, "s:1: more than 100000 JSON values"},
+        {std::string(1000, '[') + "\n", "s:1: values nested deeper than 32 levels"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseInputScript(c.text, "s");
+        ASSERT_FALSE(r.ok()) << c.says;
+        EXPECT_EQ(r.error(), c.says);
+    }
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -323,6 +323,24 @@ TEST_F(HostileFiles, OnePartIncludedOverAndOverIsRefusedByWhatItBuilds) {
         << refusal(many);
 }
 
+TEST_F(HostileFiles, IncludesWhoseTreesTogetherPassTheValueBudgetAreRefusedBeforeTheyAreBuilt) {
+    // nine nested includes of 4 MiB of empty strings took 890 MB to parse and aborted under a
+    // cap (each tree stays while its includes are read); here each part is well within the
+    // budget, and a chain of two is too, but not a chain of three
+    std::string values;
+    for (std::size_t i = 0; i < kMaxSceneValues * 2 / 5; ++i) values += i ? ",0" : "0";
+    file("c.json", R"({"templates": [)" + values + "]}");
+    const std::string two =
+        file("b.json", R"({"include": ["c.json"], "templates": [)" + values + "]}");
+    const std::string three =
+        file("a.json", R"({"include": ["b.json"], "templates": [)" + values + "]}");
+    EXPECT_EQ(refusal(two).find("JSON values"), std::string::npos) << refusal(two);
+    EXPECT_NE(refusal(three).find("c.json: the scene with its includes holds more than 1000000 "
+                                  "JSON values"),
+              std::string::npos)
+        << refusal(three);
+}
+
 TEST_F(HostileFiles, PipesFoldersAndDevicesAreNamedForWhatTheyAreWithoutBlocking) {
     const std::string fifo = (dir / "scenes" / "pipe.json").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

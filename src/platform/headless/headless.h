@@ -60,8 +60,15 @@ struct SimOptions {
     bool untilSceneChange = false;  // stop after the frame that loads another scene
 };
 
-// Largest input script read.
+// Largest input script read, and most lines it may hold (a line holds until a later one
+// changes it, so this is hours of play).
 constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
+constexpr std::size_t kMaxInputScriptLines = 200000;
+// Longest line of a recording, and what one line of a recording or an input script may hold:
+// real lines are a few kilobytes, and a JSON tree takes many times the memory of its text.
+constexpr std::size_t kMaxReplayLineBytes = 1u << 20;
+constexpr int kMaxLineJsonDepth = 32;
+constexpr std::size_t kMaxLineJsonValues = 100000;
 // Longest run and frame time the simulator takes.
 constexpr std::uint64_t kMaxSimFrames = 100000000;  // 19 days at 60 frames a second
 constexpr double kMaxSimFrameTime = 10;

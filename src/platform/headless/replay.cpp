@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json_limits.h"
 #include "engine/version.h"
 #include "game/blackboard.h"
 #include "game/register.h"
@@ -79,6 +80,36 @@ bool isBits(const Json& v) {
 // speeds and shared values of everyday size. Wilder values are refused rather than played,
 // since they would run the clock past what the game's whole-second counters can hold.
 constexpr float kMaxFrameTime = 10;
+
+constexpr JsonLimits kLineLimits{kMaxLineJsonDepth, kMaxLineJsonValues};
+
+// The next line of at most `max` bytes, without its line break; a longer one is read no further
+// than the limit and `tooLong` is set. False at the end of the input.
+bool readLine(std::istream& in, std::string& line, std::size_t max, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() >= max) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+std::string tooLongLine() {
+    return "the line is longer than the " + std::to_string(kMaxReplayLineBytes >> 20) +
+           " MiB a line of a recording may have";
+}
 
 Json bbJson(const GameState& state) {
     Json j = Json::object();
@@ -206,8 +237,10 @@ void Recorder::hash(const Game& g) {
 }
 
 Result<ReplayHead> parseReplayHead(std::string_view line) {
-    Json head = Json::parse(line.begin(), line.end(), nullptr, false);
-    if (head.is_discarded() || !head.is_object() || !head.contains("talvonReplay") ||
+    Result<Json> parsed = parseJsonWithin<Json>(line, kLineLimits);
+    if (!parsed && parsed.error().rfind("malformed", 0) != 0) return Error{parsed.error()};
+    Json head = parsed ? std::move(parsed.value()) : Json();
+    if (!head.is_object() || !head.contains("talvonReplay") ||
         !head["talvonReplay"].is_number_integer() ||
         head["talvonReplay"].get<std::int64_t>() != 1 || !head.contains("scene") ||
         !head["scene"].is_string())
@@ -255,8 +288,10 @@ Result<ReplayHead> parseReplayHead(std::string_view line) {
 }
 
 Result<ReplayLine> parseReplayLine(std::string_view line) {
-    Json j = Json::parse(line.begin(), line.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return Error{"not a JSON object"};
+    Result<Json> parsed = parseJsonWithin<Json>(line, kLineLimits);
+    if (!parsed && parsed.error().rfind("malformed", 0) != 0) return Error{parsed.error()};
+    if (!parsed || !parsed.value().is_object()) return Error{"not a JSON object"};
+    Json& j = parsed.value();
     ReplayLine l;
     if (j.contains("hash")) {
         l.isHash = true;
@@ -329,9 +364,15 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
         return r;
     }
     std::string line;
-    if (!std::getline(in, line)) {
+    bool tooLong = false;
+    if (!readLine(in, line, kMaxReplayLineBytes, tooLong)) {
         r.status = 2;
         r.message = path + ": empty recording";
+        return r;
+    }
+    if (tooLong) {
+        r.status = 2;
+        r.message = path + ":1: " + tooLongLine();
         return r;
     }
     Result<ReplayHead> head = parseReplayHead(line);
@@ -384,8 +425,13 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     }
     int lineNo = 1;
     std::uint64_t unchecked = 0;  // frames played since the last check
-    while (std::getline(in, line)) {
+    while (readLine(in, line, kMaxReplayLineBytes, tooLong)) {
         ++lineNo;
+        if (tooLong) {
+            r.status = 2;
+            r.message = path + ":" + std::to_string(lineNo) + ": " + tooLongLine();
+            return r;
+        }
         if (line.empty()) continue;
         Result<ReplayLine> l = parseReplayLine(line);
         if (!l) {

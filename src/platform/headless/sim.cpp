@@ -14,6 +14,7 @@
 #include "ads/house_ad.h"
 #include "engine/behaviour.h"
 #include "engine/files.h"
+#include "engine/json_limits.h"
 #include "engine/registry.h"
 #include "game/register.h"
 #include "platform/headless/autopilot.h"
@@ -312,8 +313,14 @@ Result<std::vector<InputLine>> parseScriptLines(std::string_view text, const std
             raw.remove_suffix(1);
         if (raw.empty() || raw.front() == '#') continue;
         const std::string where = label + ":" + std::to_string(lineNo) + ": ";
-        Json j = Json::parse(raw.begin(), raw.end(), nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return Error{where + "not a JSON object"};
+        if (out.size() >= kMaxInputScriptLines)
+            return Error{where + "more than the " + std::to_string(kMaxInputScriptLines) +
+                         " lines of input a script may have"};
+        Result<Json> parsed = parseJsonWithin<Json>(raw, {kMaxLineJsonDepth, kMaxLineJsonValues});
+        if (!parsed && parsed.error().rfind("malformed", 0) != 0)
+            return Error{where + parsed.error()};
+        if (!parsed || !parsed.value().is_object()) return Error{where + "not a JSON object"};
+        Json& j = parsed.value();
         InputLine l;
         if (!j.contains("frame") || !j["frame"].is_number_unsigned() ||
             j["frame"].get<std::uint64_t>() < 1)
