@@ -4,10 +4,10 @@
 // the first frame on a slow connection with real progress, a failed load that says so and
 // retries, the title, its options and "Press to Start", the fighter staying under the finger,
 // firing, the pause (six fingers, the pause button and the screen that says so, a hidden page)
-// with the page at rest, the game-over screen's house ad, mute, wake lock and
-// vibration, the best score across a reload, offline play and a clean update, a missing scene
-// file, no stalls for art, and that a recording of the session replays to the same state hash in
-// the page and natively.
+// with the page at rest, the game-over screen's house ad, mute, wake lock and vibration, a hit's
+// white flash and a loss's shake read back from the world canvas, the best score across a
+// reload, offline play and a clean update, a missing scene file, no stalls for art, and that a
+// recording of the session replays to the same state hash in the page and natively.
 // Usage: node browser_test.mjs --web DIR --fixtures DIR --replay-tool PATH --chromium PATH --out DIR
 // Exit status: 0 passed, 1 failed, 77 skipped (something it needs is missing).
 import { execFileSync } from 'node:child_process';
@@ -860,6 +860,139 @@ async function canvas2d() {
   await context.close();
 }
 
+// --- hits you can feel: the enemy a shot hits drawn white in the frame of the hit and the next,
+//     and the world's picture thrown for a moment when the fighter is lost; neither with
+//     "reducedFlashing". Read back from the world canvas in every frame the page draws ---
+async function hitFeel() {
+  const run = async (reduced, renderer) => {
+    const context = await phone();
+    await context.addInitScript((r) => {
+      if (r) {
+        localStorage.setItem('reducedFlashing', '1');
+        localStorage.setItem('talvon.settings', JSON.stringify(['reducedFlashing']));
+      }
+    }, reduced);
+    const label = `feel, ${renderer}${reduced ? ', reduced flashing' : ''}`;
+    const page = await openPage(context, `${base}/?sw=0&scene=fixtures/web_feel.json&renderer=${renderer}`, label);
+    await waitFor(page, 'the fighter', (s) => !!fighterOf(s), 20000);
+    // after the page's own frame in every display frame: the gunner's hit points, the lives lost
+    // and, in a box round the gunner on the world canvas, how much of it is white and where its
+    // lit pixels' centre lies
+    await page.evaluate(() => {
+      window.__feel = [];
+      const canvas = document.getElementById('world');
+      const gl = window.talvon.stats.renderer === 'webgl2' ? canvas.getContext('webgl2') : null;
+      const ctx = gl ? null : canvas.getContext('2d');
+      let seen = -1, lastHp = null, lastDead = null;
+      window.__feelShots = {};
+      const probe = () => {
+        requestAnimationFrame(probe);
+        const frame = window.talvon.stats.frames;
+        if (frame === seen) return;  // the page drew nothing this time
+        seen = frame;
+        const d = window.talvonDump();
+        const gunner = d.entities.find((e) => e.name === 'gunner');
+        if (!gunner) return;
+        const w = canvas.width, h = canvas.height;
+        const ppu = Math.min(h / 35.9, w / 46);  // src/engine/view.h
+        const cx = w / 2 + gunner.pos[0] * ppu, cy = h / 2 - (gunner.pos[1] + 0.25) * ppu;
+        const r = Math.round(1.3 * ppu + 24);
+        const x0 = Math.round(cx) - r, y0 = Math.round(cy) - r, n = 2 * r;
+        let px;  // rows from the top
+        if (gl) {
+          const raw = new Uint8Array(n * n * 4);
+          gl.readPixels(x0, h - y0 - n, n, n, gl.RGBA, gl.UNSIGNED_BYTE, raw);
+          px = new Uint8Array(n * n * 4);
+          for (let y = 0; y < n; y++) px.set(raw.subarray((n - 1 - y) * n * 4, (n - y) * n * 4), y * n * 4);
+        } else {
+          px = ctx.getImageData(x0, y0, n, n).data;
+        }
+        let lit = 0, white = 0, core = 0, sx = 0, sy = 0, sw = 0;
+        const inner = 1.0 * ppu;
+        for (let y = 0; y < n; y++)
+          for (let x = 0; x < n; x++) {
+            const o = (y * n + x) * 4, m = Math.max(px[o], px[o + 1], px[o + 2]);
+            if (m < 40) continue;
+            sx += x * m; sy += y * m; sw += m;
+            if (Math.abs(x - r) > inner || Math.abs(y - r) > inner) continue;
+            core++;
+            if (Math.min(px[o], px[o + 1], px[o + 2]) >= 200) white++;
+          }
+        // the world's picture of the first hit and of the loss, to be looked at
+        const shot = (name) => { if (!window.__feelShots[name]) window.__feelShots[name] = canvas.toDataURL('image/png'); };
+        if (lastHp !== null && gunner.fields.moster12Script.hp < lastHp) shot('hit');
+        if (lastDead !== null && d.blackboard.config.dead > lastDead) shot('loss');
+        lastHp = gunner.fields.moster12Script.hp;
+        lastDead = d.blackboard.config.dead;
+        window.__feel.push({ frame, clock: d.clock, hp: gunner.fields.moster12Script.hp, dead: d.blackboard.config.dead,
+                             white: core ? white / core : 0, lit: core, x: sw ? sx / sw : 0, y: sw ? sy / sw : 0 });
+      };
+      requestAnimationFrame(probe);
+    });
+    // shots for three seconds (the new fighter's protection), then none, then into the saucer
+    await page.keyboard.down('Space');
+    await waitFor(page, 'the end of the protection', (d) => d.clock > 3.3, 20000);
+    await page.keyboard.up('Space');
+    await waitFor(page, 'the last shot', (d) => !d.entities.some((e) => e.tag === 'bullet'), 5000);
+    await frames(page, 10);
+    await page.keyboard.down('ArrowRight');
+    await waitFor(page, 'the lost life', (d) => d.blackboard.config.dead > 0, 10000).catch(() => null);
+    await page.keyboard.up('ArrowRight');
+    const lostAt = (await dump(page)).clock;
+    await waitFor(page, 'a second after the loss', (d) => d.clock > lostAt + 1, 10000).catch(() => null);
+    const rec = await page.evaluate(() => window.__feel);
+    const shots = await page.evaluate(() => window.__feelShots);
+    for (const [name, url] of Object.entries(shots))
+      writeFileSync(join(outDir, `feel-${name}-${renderer}${reduced ? '-reduced' : ''}.png`), Buffer.from(url.split(',')[1], 'base64'));
+    await context.close();
+    return { label, reduced, rec };
+  };
+  const runs = await Promise.all([run(false, 'webgl2'), run(true, 'webgl2'), run(false, 'canvas2d')]);
+  for (const { label, reduced, rec } of runs) {
+    // frames the page drew one after another, where the gunner lost hit points
+    const next = (i) => (rec[i + 1] && rec[i + 1].frame === rec[i].frame + 1 ? rec[i + 1] : null);
+    const hits = [];
+    for (let i = 1; i < rec.length; i++) if (rec[i].frame === rec[i - 1].frame + 1 && rec[i].hp < rec[i - 1].hp) hits.push(i);
+    const hitShares = hits.map((i) => rec[i].white);
+    const afterShares = hits.map((i) => next(i)).filter(Boolean).map((r) => r.white);
+    // two frames after a hit with no hit since
+    const later = hits.filter((i) => next(i) && next(i + 1) && rec[i + 1].hp === rec[i].hp && rec[i + 2].hp === rec[i].hp)
+      .map((i) => rec[i + 2]);
+    const laterShares = later.map((r) => r.white);
+    // (a gunner missing from the picture is not white either)
+    const seen = hits.every((i) => rec[i].lit > 50) && later.every((r) => r.lit > 50);
+    const detail = `${hits.length} hits${seen ? '' : ' (the gunner not seen in all)'}; white share in the hit's frame ${hitShares.map((v) => v.toFixed(2)).join(' ')}, ` +
+                   `the next ${afterShares.map((v) => v.toFixed(2)).join(' ')}, two later ${laterShares.map((v) => v.toFixed(2)).join(' ')}`;
+    if (reduced) {
+      check(`${label}: a hit enemy is not drawn white`, seen && hits.length >= 2 && hitShares.every((v) => v < 0.1) && afterShares.every((v) => v < 0.1), detail);
+    } else {
+      check(`${label}: the enemy a shot hits is drawn white in the frame of the hit and the next`,
+            seen && hits.length >= 2 && hitShares.every((v) => v > 0.6) && afterShares.length > 0 && afterShares.every((v) => v > 0.6), detail);
+      check(`${label}: and as itself two frames later`, seen && laterShares.length > 0 && laterShares.every((v) => v < 0.1), detail);
+    }
+    // the shake: where the gunner is drawn, against the frames just before the loss
+    const lost = rec.findIndex((r, i) => i > 0 && r.dead > rec[i - 1].dead);
+    if (lost < 6) {
+      check(`${label}: the fighter was lost in view of the probe`, false, `loss at record ${lost} of ${rec.length}`);
+      continue;
+    }
+    const base = rec.slice(lost - 5, lost);
+    const bx = base.reduce((s, r) => s + r.x, 0) / base.length, by = base.reduce((s, r) => s + r.y, 0) / base.length;
+    const off = (r) => Math.hypot(r.x - bx, r.y - by);
+    const steady = Math.max(...base.map(off));
+    const during = rec.slice(lost).filter((r) => r.clock < rec[lost].clock + 0.4);
+    const after = rec.slice(lost).filter((r) => r.clock > rec[lost].clock + 0.5);
+    const thrown = Math.max(...during.map(off));
+    const shakeDetail = `moved ${thrown.toFixed(1)} px in ${during.length} frames of the loss, ${after.length ? Math.max(...after.map(off)).toFixed(2) : '?'} px later, ${steady.toFixed(2)} px still before`;
+    if (reduced) {
+      check(`${label}: the world stays put when the fighter is lost`, steady < 0.5 && thrown < 0.5, shakeDetail);
+    } else {
+      check(`${label}: the world's picture is thrown when the fighter is lost, and back within half a second`,
+            steady < 0.5 && thrown > 3 && after.length > 0 && after.every((r) => off(r) < 0.5), shakeDetail);
+    }
+  }
+}
+
 let exitCode = 0;
 const t0 = Date.now();
 try {
@@ -880,7 +1013,7 @@ try {
     }
   };
   await Promise.all([
-    lane('lane 1', [() => gameFromSplash(haveTitle), fingerMatrix, failedLoad, privateMode]),
+    lane('lane 1', [() => gameFromSplash(haveTitle), fingerMatrix, failedLoad, privateMode, hitFeel]),
     lane('lane 2', [testStage, vibration, () => attract(haveTitle), () => gameOverAd(buildList), missingScene, offline, canvas2d]),
   ]);
   const errors = consoleLines.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'))
