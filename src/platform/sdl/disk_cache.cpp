@@ -25,6 +25,9 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '2'};
 constexpr std::uint64_t kMaxContents = 1ull << 30;  // far above the largest picture or song
+// Deflate makes at most one byte of 1032, so an entry whose size the file cannot hold is refused
+// before anything is allocated for it (a forged header of a few bytes asking for a gigabyte).
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 struct Header {
     char magic[8];
@@ -99,6 +102,7 @@ int openEntry(const std::string& path, std::uint64_t key, Header& h) {
         st.st_size < static_cast<off_t>(sizeof(Header)) || !readAll(fd, &h, sizeof h) ||
         std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key ||
         h.bytes > kMaxContents || h.stored > h.bytes ||
+        h.bytes / kMaxDeflateRatio > h.stored + 64 ||
         h.stored != static_cast<std::uint64_t>(st.st_size) - sizeof(Header)) {
         ::close(fd);
         return -1;

@@ -124,6 +124,15 @@ TEST_F(CacheFolder, DamagedTruncatedOrStaleEntriesCountAsMissing) {
          [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; },
          false},
         {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }, false},
+        // a few deflated bytes cannot hold a gigabyte: refused before the gigabyte is allocated
+        {"a size past what the file can hold",
+         [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             const std::uint64_t gigabyte = 1ull << 30;
+             f.seekp(24);  // the contents' size in the header
+             f.write(reinterpret_cast<const char*>(&gigabyte), sizeof gigabyte);
+         },
+         false},
     };
     for (const Case& k : cases) {
         DiskCache c(dir.string(), 42);
