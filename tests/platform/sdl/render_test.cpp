@@ -282,42 +282,55 @@ TEST_F(Canvas, ASteadyTintIsBakedAndLooksAsSdlsColourDoes) {
 }
 
 // A ground at a big window's size is made and uploaded in bands of rows; the copy must be the
-// whole resample, band seams included.
-TEST_F(Canvas, ABigGroundCopyIsTheWholeResampleAcrossItsBands) {
+// whole resample, band seams and cell edges included, whether the picture grows or shrinks.
+TEST_F(Canvas, ABigCopyIsTheWholeResampleAcrossItsBands) {
+    const struct {
+        const char* what;
+        int width, height, cellsY, cellW, cellH;
+    } cases[] = {
+        {"a ground grown", 48, 96, 1, 900, 1000},
+        {"a two-cell sheet grown, a band across the cells' edge", 64, 256, 2, 600, 500},
+        {"a two-cell sheet shrunk", 512, 2048, 2, 300, 700},
+    };
     textures.setPixelExact(true);
-    Picture ground = solid(48, 96, 12, 24);
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 48; ++x)
-            ground.rgba[static_cast<std::size_t>(y * 48 + x)] =
-                std::uint32_t((x * 5) & 255) << 24 | std::uint32_t((y * 3) & 255) << 16 |
-                std::uint32_t(((x ^ y) * 7) & 255) << 8 | 0xFFu;
-    ground.opaque = true;
-    textures.add("ground", ground);
-    const int w = 900, h = 1000;  // several bands of rows
-    const SpriteTexture* t = textures.sized("ground", w, h);
-    ASSERT_TRUE(t);
-    ASSERT_EQ(t->width, w);
-    ASSERT_EQ(t->height, h);
-    const Picture expect = resample(ground, w, h);
-    int wrong = 0;
-    for (int top : {0, h - 540}) {
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        const SDL_Rect src{0, top, w, 540}, dst{0, 0, w, 540};
-        SDL_RenderCopy(renderer.get(), t->texture.get(), &src, &dst);
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * 540 * 4);
-        SDL_RenderReadPixels(renderer.get(), &dst, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
-        for (int y = 0; y < 540; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t* p = &px[static_cast<std::size_t>(y * w + x) * 4];
-                const std::uint32_t got = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
-                                          std::uint32_t(p[2]) << 8 | 0xFFu;
-                const std::uint32_t want =
-                    expect.rgba[static_cast<std::size_t>((top + y) * w + x)] | 0xFFu;
-                wrong += got != want;
-            }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture ground = solid(c.width, c.height, 12, 24);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ground.rgba[static_cast<std::size_t>(y * c.width + x)] =
+                    std::uint32_t((x * 5) & 255) << 24 | std::uint32_t((y * 3) & 255) << 16 |
+                    std::uint32_t(((x ^ y) * 7) & 255) << 8 | 0xFFu;
+        ground.opaque = true;
+        ground.cellsY = c.cellsY;
+        textures.add("ground", ground);
+        const int w = c.cellW, h = c.cellH * c.cellsY;
+        const SpriteTexture* t = textures.sized("ground", c.cellW, c.cellH);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->width, w);
+        ASSERT_EQ(t->height, h);
+        const Picture expect = resample(ground, c.cellW, c.cellH);
+        int wrong = 0;
+        for (int top : {0, h / 2 - 270, h - 540}) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer.get());
+            const SDL_Rect src{0, top, w, 540}, dst{0, 0, w, 540};
+            SDL_RenderCopy(renderer.get(), t->texture.get(), &src, &dst);
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * 540 * 4);
+            SDL_RenderReadPixels(renderer.get(), &dst, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+            for (int y = 0; y < 540; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* p = &px[static_cast<std::size_t>(y * w + x) * 4];
+                    const std::uint32_t got = std::uint32_t(p[0]) << 24 |
+                                              std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+                                              0xFFu;
+                    const std::uint32_t want =
+                        expect.rgba[static_cast<std::size_t>((top + y) * w + x)] | 0xFFu;
+                    wrong += got != want;
+                }
+        }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Canvas, SmallTurnedCellsShareCopiesThatBigOnesDoNot) {
