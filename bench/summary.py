@@ -230,6 +230,19 @@ def rows(fig, startup, paced=None):
             add("Peak memory, every stage, 960x540, empty cache",
                 f"{fmt(survey[worst], ' MB')} (scene {worst}; least {fmt(min(survey.values()), ' MB')})",
                 "<= 70 MB", f"chromium-bsu {fmt(prss, ' MB')}", "-", verdict(survey[worst], 70, False))
+        # A stage start: the longest wait between two pictures from the first one on. Within a frame
+        # (16.7 ms) would mean that making pictures never held a frame back.
+        starts = {int(k): v for k, v in (p.get("survey_960x540_empty") or {}).items()
+                  if v.get("longest_gap_ms") is not None}
+        if starts:
+            worst = max(starts, key=lambda k: starts[k]["longest_gap_ms"])
+            w = starts[worst]
+            warm = p.get("talvon_960x540_warm") or {}
+            add("Longest wait between presents, a stage start, 960x540",
+                f"{fmt(w['longest_gap_ms'], ' ms')} empty cache (scene {worst}, {fmt(w.get('longest_gap_at_s'), ' s')} "
+                f"after its first picture; least {fmt(min(v['longest_gap_ms'] for v in starts.values()), ' ms')}); "
+                f"scene {scene} warm cache {fmt(warm.get('longest_gap_ms'), ' ms')}",
+                "<= 16.7 ms (one frame)", "-", "-", verdict(w["longest_gap_ms"], 16.7, False))
         cache = max(v for v in (p.get("cache_mb_960x540"), p.get("cache_mb_1920x1080"), 0) if v is not None)
         add("Disk cache after play", fmt(cache, " MB"), "<= 20 MB", "-", "-", verdict(cache, 20, False))
     return out
