@@ -22,8 +22,8 @@ constexpr float kDebrisSeconds = 0.8f;  // an explosion's debris
 constexpr float kPopupSeconds = 1.0f;   // a score pop-up rises and fades
 constexpr float kWarnAhead = 8.f;       // a boss is announced this far above the view
 constexpr float kHitSoundGap = 0.08f;   // hits closer together than this make one sound
-constexpr std::uint64_t kFlashFrames =
-    2;  // a hit enemy is drawn white in the frame of the hit and the next
+// A hit enemy is drawn white in the frame of the hit and the next.
+constexpr std::uint64_t kFlashFrames = 2;
 constexpr float kShakeSeconds = 0.4f;
 // How far the world is thrown (world units, about 8 to 11 px at 540 px high), fading out.
 constexpr float kBossShake = 0.7f;

@@ -47,7 +47,8 @@ struct Stage {
     std::filesystem::path dir;
     int taken = 0;
 
-    explicit Stage(int reducedFlashing) {
+    // `what`: the case, in the name of the pictures' folder.
+    explicit Stage(int reducedFlashing, const std::string& what = "") {
         Services s;
         s.ads = &ads;
         game = std::make_unique<Game>(gameRegistry(), BuildList::bundled(), s,
@@ -60,7 +61,7 @@ struct Stage {
                     : std::filesystem::temp_directory_path() /
                           ("talvon-hit-feel-" + std::to_string(::getpid()))) /
               (::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               std::string(reducedFlashing ? "-reduced" : ""));
+               (what.empty() ? "" : "-" + what) + (reducedFlashing ? "-reduced" : ""));
         std::filesystem::create_directories(dir);
     }
     // Pictures are kept where TALVON_PICTURES says, to be looked at.
@@ -186,15 +187,16 @@ Shift bestShift(const Shot& a, const Shot& b, int top, int bottom) {
 
 struct ShakeCase {
     const char* what;
+    const char* folder;
     bool elite;  // the elite blown up, else the fighter lost
 };
 
 TEST(HitFeel, ABigBlastShakesTheWorldForAMomentNotWithReducedFlashing) {
-    for (const ShakeCase c :
-         {ShakeCase{"the fighter lost", false}, ShakeCase{"the elite blown up", true}}) {
+    for (const ShakeCase c : {ShakeCase{"the fighter lost", "loss", false},
+                              ShakeCase{"the elite blown up", "elite", true}}) {
         for (const int reduced : {0, 1}) {
             SCOPED_TRACE(std::string(c.what) + (reduced ? ", reduced flashing" : ""));
-            Stage s(reduced);
+            Stage s(reduced, c.folder);
             ASSERT_TRUE(s.camera);
             Entity* leader = s.game->scene().findByName("leader");
             ASSERT_TRUE(leader);
