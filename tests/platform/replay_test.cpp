@@ -20,7 +20,8 @@ namespace {
 
 const std::string kScene = std::string(TALVON_TEST_FIXTURES) + "/sim_demo.json";
 
-std::string record(int frames) {
+// `between` runs before each frame, outside the recorded input (as a page's buttons do).
+std::string record(int frames, const std::function<void(int, Game&)>& between = {}) {
     const std::string path = "/tmp/talvon-replay-" + std::to_string(::getpid()) + ".jsonl";
     Game g(gameRegistry(), BuildList::bundled(), {}, std::make_unique<MemorySettingsStorage>());
     g.settings.setInt("HighS", 77);
@@ -29,6 +30,7 @@ std::string record(int frames) {
     EXPECT_TRUE(g.loadSceneFile(kScene).ok());
     Autopilot pilot;
     for (int i = 0; i < frames; ++i) {
+        if (between) between(i, g);
         const std::string press = pilot.decide(g, g.input);
         rec.frame(1.0f / 60, g.input, press);
         g.logic(1.0f / 60);
@@ -86,6 +88,43 @@ TEST(Replay, TheRecorderEndsWithACheckOfTheLastFrame) {
     EXPECT_EQ(r.frames, 130u);
     EXPECT_EQ(r.checks, 3u);
     std::remove(path.c_str());
+}
+
+TEST(Replay, PresentationOptionsChangedDuringPlayNeverBreakAReplayButRuleSettingsDo) {
+    struct Case {
+        const char* key;
+        bool isInt;
+        float value;
+        bool caught;  // the replay must fail: the rules read this setting
+    };
+    for (const Case& c : {
+             Case{"mute", true, 1, false},
+             Case{"musicVolume", false, 0.25f, false},
+             Case{"effectsVolume", false, 0, false},
+             Case{"vibration", true, 0, false},
+             Case{"reducedFlashing", true, 1, false},
+             Case{"window.width", true, 1280, false},
+             Case{"HighS", true, 12345, true},
+             Case{"gameSpeed", false, 1.5f, true},
+         }) {
+        // set once before the recording starts, and changed again mid-way between frames
+        const std::string path = record(130, [&](int frame, Game& g) {
+            if (frame != 0 && frame != 70) return;
+            const float v = frame == 0 ? c.value : c.value / 2;
+            if (c.isInt) g.settings.setInt(c.key, static_cast<int>(v));
+            else g.settings.setFloat(c.key, v);
+        });
+        const ReplayResult r = runReplay(path);
+        if (c.caught) {
+            EXPECT_EQ(r.status, 1) << c.key;
+            EXPECT_NE(r.message.find("state differs"), std::string::npos)
+                << c.key << ": " << r.message;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.key << ": " << r.message;
+            EXPECT_EQ(r.checks, 3u) << c.key;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 struct UnverifiedCase {

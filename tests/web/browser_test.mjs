@@ -695,10 +695,6 @@ async function testStage() {
   check('test stage: the pause button pauses, and a tap on the game resumes', byButton.paused && byButton.scale === 0 && byButton.hint &&
         !afterTap.paused && afterTap.scale > 0, `paused ${byButton.paused} (hint ${byButton.hint}), after the tap time scale ${afterTap.scale}`);
 
-  // (the mute button changes a stored setting outside the game's frames, so it comes after the
-  // replay, which checks the settings too)
-  await replayCheck(page, 'test-stage.rec');
-
   // mute: silent at once, remembered after a reload
   const mute = await page.locator('#mute').boundingBox();
   await tap(page, cdp, mute.x + mute.width / 2, mute.y + mute.height / 2);
@@ -707,6 +703,9 @@ async function testStage() {
   const storedMute = await page.evaluate(() => localStorage.getItem('mute'));
   check('test stage: the mute button silences the game and is stored', muted.muted && muted.gain === 0 && storedMute === '1',
         `muted ${muted.muted}, gain ${muted.gain}, stored ${storedMute}`);
+
+  // the mute button wrote a stored option between frames: a replay leaves options out
+  await replayCheck(page, 'test-stage.rec');
 
 
   const best = (await dump(page)).blackboard.config.HighS;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/json_limits.h"
 #include "engine/version.h"
@@ -83,29 +82,6 @@ constexpr float kMaxFrameTime = 10;
 
 constexpr JsonLimits kLineLimits{kMaxLineJsonDepth, kMaxLineJsonValues};
 
-// The next line of at most `max` bytes, without its line break; a longer one is read no further
-// than the limit and `tooLong` is set. False at the end of the input.
-bool readLine(std::istream& in, std::string& line, std::size_t max, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    std::streambuf* buf = in.rdbuf();
-    bool any = false;
-    for (;;) {
-        const int c = buf->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            return any;
-        }
-        any = true;
-        if (c == '\n') return true;
-        if (line.size() >= max) {
-            tooLong = true;
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-}
-
 std::string tooLongLine() {
     return "the line is longer than the " + std::to_string(kMaxReplayLineBytes >> 20) +
            " MiB a line of a recording may have";
@@ -144,7 +120,44 @@ bool bbFromJson(GameState& state, const Json& j) {
     return true;
 }
 
+// The lines of a recording, read through stdio (see Recorder).
+class LineReader {
+public:
+    explicit LineReader(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {}
+    ~LineReader() {
+        if (f_) std::fclose(f_);
+    }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    explicit operator bool() const { return f_ != nullptr; }
+    // The next line of at most `max` bytes, without its line break; a longer one is read no
+    // further than the limit and `tooLong` is set. False at the end of the file.
+    bool next(std::string& line, std::size_t max, bool& tooLong) {
+        line.clear();
+        tooLong = false;
+        int c;
+        bool any = false;
+        while ((c = std::getc(f_)) != EOF) {
+            any = true;
+            if (c == '\n') return true;
+            if (line.size() >= max) {
+                tooLong = true;
+                return true;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        return any;
+    }
+
+private:
+    std::FILE* f_;
+};
+
 }  // namespace
+
+bool isRuleSetting(std::string_view key) {
+    return key == "HighS" || key == "stage" || key == "gameSpeed";
+}
 
 std::uint64_t stateHash(const Game& g) {
     Fnv h;
@@ -160,6 +173,7 @@ std::uint64_t stateHash(const Game& g) {
         else h.pod(*static_cast<const bool*>(p));
     }
     for (const auto& [k, v] : g.settings.values()) {
+        if (!isRuleSetting(k)) continue;
         h.str(k);
         if (const int* i = std::get_if<int>(&v)) h.pod(*i);
         else h.pod(std::get<float>(v));
@@ -182,10 +196,11 @@ std::uint64_t stateHash(const Game& g) {
 }
 
 bool Recorder::open(const std::string& path, const Game& g, const std::string& scene) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
+    out_.reset(std::fopen(path.c_str(), "wb"));
     if (!out_) return false;
     Json settings = Json::object();
     for (const auto& [k, v] : g.settings.values()) {
+        if (!isRuleSetting(k)) continue;
         if (const int* i = std::get_if<int>(&v)) settings[k] = {{"int", *i}};
         else settings[k] = {{"float", bits(std::get<float>(v))}};
     }
@@ -193,10 +208,10 @@ bool Recorder::open(const std::string& path, const Game& g, const std::string& s
               {"scene", scene},       {"timeScale", bits(g.clock.timeScale)},
               {"settings", settings}, {"blackboard", bbJson(g.state())}};
     if (g.services().today != 0) head["today"] = g.services().today;
-    out_ << head.dump() << '\n';
+    line(head.dump());
     lastSecond_ = static_cast<int>(g.clock.time());
     hashedFrame_ = g.frameNumber();
-    return out_.good();
+    return good();
 }
 
 void Recorder::frame(float realDt, const Input& in, const std::string& press) {
@@ -215,7 +230,7 @@ void Recorder::frame(float realDt, const Input& in, const std::string& press) {
         j["t"] = ts;
     }
     if (!press.empty()) j["p"] = press;
-    out_ << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    line(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void Recorder::after(const Game& g) {
@@ -227,12 +242,18 @@ void Recorder::after(const Game& g) {
 
 void Recorder::finish(const Game& g) {
     if (hashedFrame_ != g.frameNumber()) hash(g);
-    out_.flush();
+    if (out_) std::fflush(out_.get());
+}
+
+void Recorder::line(const std::string& text) {
+    if (!out_) return;
+    std::fwrite(text.data(), 1, text.size(), out_.get());
+    std::fputc('\n', out_.get());
 }
 
 void Recorder::hash(const Game& g) {
     Json j{{"hash", std::to_string(stateHash(g))}, {"frame", g.frameNumber()}};
-    out_ << j.dump() << '\n';
+    line(j.dump());
     hashedFrame_ = g.frameNumber();
 }
 
@@ -357,7 +378,7 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
                                                 : ": is not a regular file, not a recording");
         return r;
     }
-    std::ifstream in(path, std::ios::binary);
+    LineReader in(path);
     if (!in) {
         r.status = 2;
         r.message = path + ": cannot read the recording";
@@ -365,7 +386,7 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     }
     std::string line;
     bool tooLong = false;
-    if (!readLine(in, line, kMaxReplayLineBytes, tooLong)) {
+    if (!in.next(line, kMaxReplayLineBytes, tooLong)) {
         r.status = 2;
         r.message = path + ": empty recording";
         return r;
@@ -425,7 +446,7 @@ ReplayResult runReplay(const std::string& path, const ReplayScenes& scenes) {
     }
     int lineNo = 1;
     std::uint64_t unchecked = 0;  // frames played since the last check
-    while (readLine(in, line, kMaxReplayLineBytes, tooLong)) {
+    while (in.next(line, kMaxReplayLineBytes, tooLong)) {
         ++lineNo;
         if (tooLong) {
             r.status = 2;

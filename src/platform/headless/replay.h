@@ -1,11 +1,11 @@
-// Replays: a recording holds the game's version, the starting settings and blackboard, then the
-// input and frame time of every frame, with a hash of the game state after each second of game
-// time. Playing it back must give the same hashes, because the core is deterministic.
+// Replays: a recording holds the game's version, the starting settings of the rules and blackboard,
+// then the input and frame time of every frame, with a hash of the game state after each second of
+// game time. Playing it back must give the same hashes, because the core is deterministic.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iosfwd>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +16,13 @@
 
 namespace tv {
 
-// A hash of everything a player could notice: clock, scene, blackboard, settings and every live
-// entity's identity, place, turn and colour.
+// Whether a stored setting is one the game's rules read ("HighS", "stage", "gameSpeed"). The
+// player's options and the window's size only change how the game is shown and heard, and may
+// change between frames (a mute button), so recordings and the state hash leave them out.
+bool isRuleSetting(std::string_view key);
+
+// A hash of everything a player could notice: clock, scene, blackboard, the settings the rules
+// read and every live entity's identity, place, turn and colour.
 std::uint64_t stateHash(const Game& g);
 
 class Recorder {
@@ -30,11 +35,17 @@ public:
     void after(const Game& g);
     // Ends the recording with the state hash of its last frame, so every frame is checked.
     void finish(const Game& g);
-    bool good() const { return out_.good(); }
+    bool good() const { return out_ && !std::ferror(out_.get()); }
 
 private:
     void hash(const Game& g);
-    std::ofstream out_;
+    void line(const std::string& text);
+    // stdio rather than a file stream: streams bring the whole locale library into the browser's
+    // module (a sixth of its size)
+    struct Close {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Close> out_;
     int lastSecond_ = 0;
     std::uint64_t hashedFrame_ = 0;
 };
