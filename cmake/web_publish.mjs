@@ -94,19 +94,28 @@ for (const size of [192, 512]) {
   write(`icons/icon-${size}.png`, png(size, size, rgba));
 }
 
-// The version: a hash of everything served, so a changed file is a new build for the service
-// worker.
+// The game's version and commit as the module has them (set in CMake, stamped at build time).
+const cString = (ptr) => {
+  const mem = new Uint8Array(instance.exports.memory.buffer);
+  let end = ptr;
+  while (mem[end]) end++;
+  return Buffer.from(mem.subarray(ptr, end)).toString('utf8');
+};
+const version = cString(instance.exports.tv_version());
+const commit = cString(instance.exports.tv_versionCommit());
+// The build: the version and a hash of everything served, so any changed file (a dirty checkout
+// keeps its commit) is a new build for the service worker.
 const served = walk(out);
 const hash = createHash('sha256');
 for (const f of served) hash.update(f).update(readFileSync(join(out, f)));
 for (const f of STAMPED) hash.update(f).update(readFileSync(join(src, 'web', f)));
-const version = hash.digest('hex').slice(0, 12);
+const build = `${version}-${hash.digest('hex').slice(0, 12)}`;
 
 // What the page downloads at start, with sizes for its progress bar (bytes as decoded).
 const size = (f) => statSync(join(out, f)).size;
 const sizes = { 'talvon.wasm': size('talvon.wasm'), 'assets/scenes.json': size('assets/scenes.json') };
 for (const f of scenes) sizes[`assets/${f}`] = size(`assets/${f}`);
-const info = { version, sizes, scenes };
+const info = { version, commit, build, sizes, scenes };
 const html = readFileSync(join(src, 'web/index.html'), 'utf8');
 if (!html.includes('__TALVON_BUILD__')) throw new Error('web/index.html has no __TALVON_BUILD__ placeholder');
 write('index.html', html.replace('__TALVON_BUILD__', JSON.stringify(info)));
@@ -114,7 +123,7 @@ write('index.html', html.replace('__TALVON_BUILD__', JSON.stringify(info)));
 // decodes what it fetched).
 const cached = ['./', ...served, 'index.html'];
 const sw = readFileSync(join(src, 'web/sw.js'), 'utf8');
-write('sw.js', sw.replace("'__TALVON_VERSION__'", JSON.stringify(version))
+write('sw.js', sw.replace("'__TALVON_BUILD_ID__'", JSON.stringify(build))
                  .replace("['__TALVON_FILES__']", JSON.stringify([...new Set(cached)])));
 write('build.json', JSON.stringify({ ...info, files: cached.length }) + '\n');
 
@@ -133,4 +142,4 @@ for (const f of walk(out)) {
   plain += data.length;
   wire += Math.min(br.length, data.length);
 }
-console.log(`web: published ${out} (build ${version}; ${plain} bytes, ${wire} with brotli)`);
+console.log(`web: published ${out} (version ${version}${commit ? ` (commit ${commit})` : ''}, build ${build}; ${plain} bytes, ${wire} with brotli)`);

@@ -1,8 +1,9 @@
-// The service worker: keeps every file of one build in a cache named by the build's version, so a
-// second visit plays offline; a new build fills its own cache, then takes over and drops the old.
-const VERSION = '__TALVON_VERSION__';
+// The service worker: keeps every file of one build in a cache named by the build (the game's
+// version and a hash of the files), so a second visit plays offline; a new build fills its own
+// cache, then takes over and drops the old.
+const BUILD = '__TALVON_BUILD_ID__';
 const FILES = ['__TALVON_FILES__'];
-const CACHE = `talvon-${VERSION}`;
+const CACHE = `talvon-${BUILD}`;
 
 self.addEventListener('install', (event) => {
   // the files as the server sends them now (revalidated, not taken from the HTTP cache blindly)
@@ -18,7 +19,7 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data === 'version' && event.source) event.source.postMessage({ version: VERSION });
+  if (event.data === 'version' && event.source) event.source.postMessage({ build: BUILD });
 });
 
 // The build's own files from the cache (a page's query, such as ?scene=2, does not matter); the

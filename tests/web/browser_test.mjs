@@ -175,6 +175,37 @@ async function screenshotCheck(page, file) {
         `${pic.colours} colours, ${(pic.busy * 100).toFixed(1)} % away from the commonest; ${path}`);
 }
 
+// What the picture shows of the engine's pause overlay: whether the GUI pass has its "PAUSED"
+// heading, how many pixels of the heading's pale blue lie in its box (or in `box`, where it was),
+// and the mean brightness (0..255) of the play area's lowest quarter (dimmed while paused).
+async function pauseOverlayShown(page, file, box = null) {
+  const layout = await page.evaluate(() => window.talvon.layout());
+  const gui = await page.evaluate(() => window.talvon.gui());
+  const img = decodePng(await page.screenshot({ path: join(outDir, file) }));
+  const k = img.width / LANDSCAPE.width;
+  const px = (x, y) => (Math.round(y * k) * img.width + Math.round(x * k)) * 4;
+  const found = gui.find((e) => e.t === 'PAUSED');
+  const heading = box || found;
+  let pale = 0;
+  if (heading) {
+    const x0 = layout.cssX + layout.guiX + heading.x, y0 = layout.cssY + layout.guiY + heading.y;
+    for (let y = y0; y < y0 + heading.h; y += 0.5)
+      for (let x = x0; x < x0 + heading.w; x += 0.5) {
+        const i = px(x, y);
+        const [r, g, b] = [img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]];
+        if (b > 200 && g > 170 && r > 130 && r < 230 && b - r > 30) pale++;
+      }
+  }
+  let sum = 0, n = 0;
+  for (let y = layout.cssY + layout.cssHeight * 0.75; y < layout.cssY + layout.cssHeight; y += 1)
+    for (let x = layout.cssX; x < layout.cssX + layout.cssWidth; x += 1) {
+      const i = px(x, y);
+      sum += (img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2]) / 3;
+      n++;
+    }
+  return { heading: !!found, box: found, resume: gui.some((e) => e.k === 'button' && e.t === 'Resume'), pale, brightness: sum / n };
+}
+
 // Scene files that differ between the source tree and the web build's copy.
 function changedScenes() {
   const src = resolve(args.assets || 'assets/scenes'), copy = join(siteDir, 'assets/scenes');
@@ -770,11 +801,19 @@ async function testStage() {
   await page.waitForFunction(() => window.talvon.idle(), null, { timeout: 5000 }).catch(() => null);
   const back = await page.evaluate(() => ({ hint: !document.getElementById('resume-hint').hidden, scale: window.talvon.timeScale(),
                                            button: document.getElementById('pause').classList.contains('paused') }));
+  const overlay = await pauseOverlayShown(page, 'screenshot-paused.png');
   await tap(page, cdp, layout.cssX + w * 0.2, layout.cssY + h * 0.6);
   await frames(page, 3);
   const resumed = await page.evaluate(() => window.talvon.timeScale());
   check('test stage: back on the page it says "Tap to resume", and a tap does', back.hint && back.button && back.scale === 0 && resumed > 0,
         `hint ${back.hint}, time scale ${back.scale} -> ${resumed}`);
+  await frames(page, 5);
+  const playing = await pauseOverlayShown(page, 'screenshot-resumed.png', overlay.box);
+  check('test stage: back on the page the picture shows the pause overlay ("PAUSED" over a dimmed stage, Resume), gone after the tap',
+        overlay.heading && overlay.resume && overlay.pale > 200 && !playing.heading && playing.pale < overlay.pale / 4 &&
+        overlay.brightness < playing.brightness * 0.7,
+        `paused: heading ${overlay.heading}, ${overlay.pale} pale-blue pixels, brightness ${overlay.brightness.toFixed(1)}; ` +
+        `resumed: heading ${playing.heading}, ${playing.pale} pixels, brightness ${playing.brightness.toFixed(1)}`);
   await context.close();
 }
 
@@ -810,7 +849,7 @@ async function offline() {
   check('install: a web manifest with 192 and 512 icons, full screen, landscape, the theme colour',
         manifest.display === 'fullscreen' && manifest.orientation === 'landscape' && manifest.icons.includes('192x192') &&
         manifest.icons.includes('512x512') && manifest.theme === manifest.meta, JSON.stringify(manifest));
-  const version = await page.evaluate(() => window.talvon.stats.version);
+  const { version, build: buildId } = await page.evaluate(() => window.talvon.stats);
   const cached = await page.evaluate(async () => {
     const reg = await navigator.serviceWorker.ready;
     for (let i = 0; i < 100 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 100));
@@ -822,12 +861,15 @@ async function offline() {
   const off = await waitFor(page, 'the title offline', (d) => d.scene === 2, 20000).catch(() => null);
   check('offline: after one visit the game reloads without a network and reaches the title', cached.active && off && off.scene === 2,
         `service worker ${cached.active}, caches ${cached.keys.join(', ')}`);
+  check('offline: the cache is named by the game\'s version and the build', cached.keys.length === 1 &&
+        cached.keys[0] === `talvon-${buildId}` && /^\d+\.\d+\.\d+/.test(version) && buildId.startsWith(`${version}-`),
+        `version ${version}, build ${buildId}, caches ${cached.keys.join(', ')}`);
   await context.setOffline(false);
   // a new build on the server: the service worker and the page's stamp change
-  const newVersion = `${version}-next`;
+  const newVersion = `${buildId}-next`;
   for (const f of ['sw.js', 'index.html']) {
     const p = join(updateDir, f);
-    writeFileSync(p, readFileSync(p, 'utf8').replaceAll(version, newVersion));
+    writeFileSync(p, readFileSync(p, 'utf8').replaceAll(buildId, newVersion));
     rmSync(`${p}.br`, { force: true });
     rmSync(`${p}.gz`, { force: true });
   }
@@ -842,9 +884,9 @@ async function offline() {
   }, newVersion);
   await page.reload();
   await waitReady(page);
-  const after = await page.evaluate(async () => ({ version: window.talvon.stats.version, keys: await caches.keys() }));
+  const after = await page.evaluate(async () => ({ version: window.talvon.stats.build, keys: await caches.keys() }));
   check('offline: a new build replaces the old one cleanly', after.version === newVersion && after.keys.length === 1 && after.keys[0] === `talvon-${newVersion}`,
-        `version ${version} -> ${after.version}, caches ${after.keys.join(', ')}`);
+        `build ${buildId} -> ${after.version}, caches ${after.keys.join(', ')}`);
   await context.close();
 }
 

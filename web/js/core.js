@@ -84,6 +84,8 @@ export class Core {
   replay(text) { return JSON.parse(this.text(this.withText(text, (p, n) => this.x.tv_replay(this.app, p, n)))); }
   flushSettings() { this.x.tv_flushSettings(this.app); }
   // The page's own settings ("mute", "vibration"), stored with the game's.
+  // the page's pause or resume, in the input last given (call it after input())
+  setPaused(paused) { this.x.tv_setPaused(this.app, paused ? 1 : 0); }
   option(key) { return this.withText(key, (p, n) => this.x.tv_option(this.app, p, n)); }
   setOption(key, value) { this.withText(key, (p, n) => this.x.tv_setOption(this.app, p, n, value)); }
   timeScale() { return this.x.tv_timeScale(this.app); }

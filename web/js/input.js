@@ -26,7 +26,6 @@ export class PageInput {
     this.held = new Map();         // named key -> number of codes holding it
     this.hover = null;             // mouse position without a button (GUI hover)
     this.padStart = false;
-    this.injected = [];            // keys pressed by the page itself (pause when hidden)
     this.onGesture = null;
     this.onActivity = null;        // any input at all (the page wakes from its paused rest)
     this.interceptTap = null;      // (point) => true when a finger going down is the page's, not the game's
@@ -130,9 +129,6 @@ export class PageInput {
     this.codes.clear();
   }
 
-  // A key press for one frame, as if typed (the page pauses the game with "h" when hidden).
-  tap(name) { this.injected.push(name); }
-
   gamepad() {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     const out = { h: 0, v: 0, fire: false, start: false };
@@ -160,12 +156,11 @@ export class PageInput {
     const pad = this.gamepad();
     h += pad.h;
     v += pad.v;
-    const down = this.down.concat(this.injected);
+    const down = this.down.slice();
     const up = this.up.slice();
     if (pad.start && !this.padStart) down.push('h');
     if (!pad.start && this.padStart) up.push('h');
     this.padStart = pad.start;
-    for (const k of this.injected) up.push(k);
 
     const touches = [];
     for (const f of this.fingers.values()) {
@@ -201,7 +196,6 @@ export class PageInput {
     this.quietFrames = busy ? 0 : this.quietFrames + 1;
     this.down = [];
     this.up = [];
-    this.injected = [];
     return { h: Math.max(-1, Math.min(1, h)), v: Math.max(-1, Math.min(1, v)), f: fire, held, down, up, touches, pointer };
   }
 }

@@ -13,12 +13,13 @@ export class LoadError extends Error {
   }
 }
 
-// The build's version and the decoded sizes of the start-up files (written by the publish step).
+// The game's version and commit, the build (version and a hash of the files: the service worker's
+// cache) and the decoded sizes of the start-up files (written by the publish step).
 export function buildInfo() {
   try {
     return JSON.parse(document.getElementById('build-info').textContent);
   } catch {
-    return { version: 'dev', sizes: {} };
+    return { version: 'dev', commit: '', build: 'dev', sizes: {} };
   }
 }
 

@@ -244,7 +244,8 @@ async function boot() {
   const wakeLock = new WakeLock();
 
   const stats = { startupMs: 0, loadMs: 0, fps: 0, frames: 0, renderer: renderer.world.kind, drawCalls: 0, quads: 0,
-                  coreMs: 0, drawMs: 0, worstFrameMs: 0, art: art.stats, version: build.version, phases };
+                  coreMs: 0, drawMs: 0, worstFrameMs: 0, art: art.stats, version: build.version,
+                  commit: build.commit, build: build.build, phases };
   let last = null, fpsFrames = 0, fpsSince = performance.now();
   let report = null;
   let pagePaused = false;   // the page paused the stage (hidden, or its pause button)
@@ -253,15 +254,17 @@ async function boot() {
   let lastHits = 0;
   let lastScene = -1;
 
+  let wantPaused = null;    // the page's pause (true) or resume (false), made in the next frame
+  // through the engine's own pause, which draws its overlay ("PAUSED") however a stage paused
   const pauseStage = (byPage) => {
     if (report && report.paused) return;
-    input.tap('h');
+    wantPaused = true;
     pagePaused = byPage;
     wake();
   };
   const resumeStage = () => {
     if (!report || !report.paused) return;
-    input.tap('h');
+    wantPaused = false;
     pagePaused = false;
     wake();
   };
@@ -293,6 +296,8 @@ async function boot() {
     measure();
     t1 = performance.now();
     core.input(input.collect());
+    if (wantPaused !== null) core.setPaused(wantPaused);
+    wantPaused = null;
     const frame = core.frame(dt, layout.guiW, layout.guiH, layout.width, layout.height);
     report = core.report();
     t2 = performance.now();
@@ -473,6 +478,7 @@ async function boot() {
 // A second visit plays offline: the service worker keeps this build (registered once the game
 // runs, so its downloads never compete with the first load).
 function registerServiceWorker() {
+  console.info(`talvon: Talvon Fighter ${build.version}${build.commit ? ` (commit ${build.commit})` : ''}, build ${build.build}`);
   if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`talvon: no offline play (${e.message})`));
 }

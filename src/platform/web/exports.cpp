@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/version.h"
 #include "platform/web/autopilot_run.h"
 #include "platform/web/web_app.h"
 
@@ -32,6 +33,17 @@ const char* setText(Handle* h, std::string s) {
 }
 
 }  // namespace
+
+// The game's version ("1.0.0") and the commit it was built from ("" outside git) as C strings:
+// the publish step stamps them into the page and the service worker's cache name.
+TV_EXPORT(tv_version) const char* tv_version() {
+    static const std::string text(tv::version());
+    return text.c_str();
+}
+TV_EXPORT(tv_versionCommit) const char* tv_versionCommit() {
+    static const std::string text(tv::versionCommit());
+    return text.c_str();
+}
 
 TV_EXPORT(tv_alloc) void* tv_alloc(std::size_t n) { return std::malloc(n ? n : 1); }
 TV_EXPORT(tv_free) void tv_free(void* p) { std::free(p); }
@@ -84,6 +96,7 @@ const char* tv_recordAutopilot(Handle* h, const char* scene, std::size_t sceneLe
                    tv::web::recordAutopilot(view(scene, sceneLen), view(sets, setsLen), seconds));
 }
 
+TV_EXPORT(tv_setPaused) void tv_setPaused(Handle* h, int paused) { h->app->setPaused(paused != 0); }
 TV_EXPORT(tv_flushSettings) void tv_flushSettings(Handle* h) { h->app->flushSettings(); }
 // The page's own settings ("mute", "vibration"), kept with the game's stored settings.
 TV_EXPORT(tv_option) int tv_option(Handle* h, const char* key, std::size_t len) {

@@ -81,6 +81,8 @@ constexpr std::pair<std::string_view, int> kOptions[] = {{"mute", 0}, {"vibratio
 
 }  // namespace
 
+void WebApp::setPaused(bool paused) { game_->shell.setPaused(paused); }
+
 int WebApp::option(std::string_view key) const {
     for (const auto& [k, def] : kOptions)
         if (k == key) return game_->settings.getInt(key, def);

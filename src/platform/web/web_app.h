@@ -53,6 +53,9 @@ public:
 
     void flushSettings() { game_->flushSettings(); }
     // The page's settings under their own keys: "mute" (default 0), "vibration" (default 1).
+    // The page's pause or resume (a hidden page, its pause button), made in the input just set
+    // as the engine makes any platform's, so the pause overlay shows it like every other pause.
+    void setPaused(bool paused);
     int option(std::string_view key) const;
     void setOption(std::string_view key, int value);
     float timeScale() const { return game_->clock.timeScale; }
