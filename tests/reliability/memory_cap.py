@@ -131,8 +131,8 @@ def hostile_settings(d):
     s = os.path.join(d, "settings")
     os.makedirs(s, exist_ok=True)
     return [
-        ("a settings file of a hundred million keys", write(os.path.join(s, "keys.json"), filled("{", '"k":0', "}", 8 * MIB))),
-        ("a settings file nested deep", write(os.path.join(s, "deep.json"), "[" * (8 * MIB))),
+        ("a settings file of 8 MiB, a million and a half keys", write(os.path.join(s, "keys.json"), filled("{", '"k":0', "}", 8 * MIB))),
+        ("a settings file of 8 MiB nested as deep", write(os.path.join(s, "deep.json"), "[" * (8 * MIB))),
     ]
 
 
