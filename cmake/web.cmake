@@ -6,10 +6,13 @@
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
 endif()
-# Optimised for size: every first visit downloads the module (a tenth smaller than -O3 once
-# compressed, and a frame of the core still takes well under a millisecond).
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+# Optimised for size: every first visit downloads the module before its first frame, so on a slow
+# phone connection its bytes are the start-up time. -Oz with link-time optimisation (dead code and
+# inlining decided across files) sends 12 % fewer bytes than -Os (253 KB with brotli instead of
+# 287), and a frame of the core still takes well under a millisecond.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-flto")
 
 # nlohmann/json is header-only: give the cross compiler that one folder of the host's headers and
 # nothing else of /usr/include.
