@@ -11,12 +11,14 @@ namespace tv {
 
 class ADgameover final : public GameBehaviourOf<ADgameover> {
 public:
+    // The buttons' width is the scene's to choose, so that its labels fit.
+    static FieldList fields() { return {{"guiWidth", &ADgameover::guiWidth}}; }
     void onGui(Gui& gui) override;
     // The outcome of its ad: nothing is given for it.
     static void HandleShowResult(AdResult result);
 
 private:
-    int guiWidth = 200;  // pixels
+    int guiWidth = 200;  // pixels of a 960-pixel-wide screen
     GuiSkin customSkin;
     float m_fScreenWidth = 960;
     float m_fScreenHeight = 540;

@@ -9,7 +9,7 @@ namespace tv {
 
 class titleGui final : public GameBehaviourOf<titleGui> {
 public:
-    int guiWidth = 200;  // pixels, not scaled
+    int guiWidth = 200;  // pixels of a 960-pixel-wide screen
     GuiSkin customSkin;
     float m_fScreenWidth = 960;
     float m_fScreenHeight = 540;

@@ -140,16 +140,26 @@ TEST(AdOffer, StartsWithTheDefaultPlacementFromTheBuild) {
 
 const char* kSecondScreen = R"({"entities": [{"name": "ad", "behaviours": {"ADgameover": {}}}]})";
 
-TEST(SecondAdScreen, CentresItsButtonsInPixelsWithTheScaledFont) {
+// Centred in whole pixels; at 960 pixels wide 200 x 40 (or the scene's width), elsewhere grown
+// with the screen's width as the font is.
+TEST(SecondAdScreen, CentresItsButtonsSizedWithTheScreenWidthLikeTheirFont) {
     TestGame g(gameRegistry());
     g.load(kSecondScreen);
-    step(g, {}, 1001, 541);
+    step(g, {}, 960, 540);
     EXPECT_EQ(only(g, "Continue").fontSize, 0);
-    step(g, {}, 1001, 541);
+    step(g, {}, 960, 540);
+    expectRect(only(g, "Continue"), {380, 240, 200, 40});
+    expectRect(only(g, "Super Mode Continue(AD)"), {380, 300, 200, 40});
+    step(g, {}, 1920, 1080);
+    step(g, {}, 1920, 1080);
     const GuiElement cont = only(g, "Continue");
-    expectRect(cont, {400, 240, 200, 40});
-    expectRect(only(g, "Super Mode Continue(AD)"), {400, 300, 200, 40});
-    EXPECT_EQ(cont.fontSize, 31);  // 1001/960 x 30 = 31.28
+    expectRect(cont, {760, 480, 400, 80});
+    expectRect(only(g, "Super Mode Continue(AD)"), {760, 600, 400, 80});
+    EXPECT_EQ(cont.fontSize, 60);
+    g.load(R"({"entities": [{"name": "ad", "behaviours": {"ADgameover": {"guiWidth": 440}}}]})");
+    step(g, {}, 960, 540);
+    step(g, {}, 960, 540);
+    expectRect(only(g, "Super Mode Continue(AD)"), {260, 300, 440, 40});
 }
 
 TEST(SecondAdScreen, ItsVideoIsPlayedWhenReadyAndRewardsNothing) {

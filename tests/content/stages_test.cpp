@@ -167,7 +167,7 @@ TEST_P(EndingGoesRound, ToStageOneFaster) {
     EXPECT_EQ(blackboard(g).stageconfig.boss54, 0);
     g.frame(kFrame);  // stage 1's rules apply the speed before their first frame
     EXPECT_FLOAT_EQ(g.clock.timeScale, c.speedAfter);
-    // the credits have played first: the roll takes 80 s of game time at any game speed
+    // the credits have played first: the roll takes 87 s of game time at any game speed
     EXPECT_GT(run.seconds, 75.0);
 }
 

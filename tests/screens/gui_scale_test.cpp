@@ -130,16 +130,17 @@ TEST(HudScore, ShowsScoreLivesAndBestInThatOrderWithTheLabelStyle) {
     expectRect(els[2], {400, 25, 400, 60});
 }
 
-TEST(TitleButton, PositionFollowsTheFactorsButTheSizeStaysInPixels) {
+// The size is in pixels of a 960-pixel-wide screen, growing with the width like the font.
+TEST(TitleButton, PositionFollowsTheFactorsAndTheSizeTheScreenWidth) {
     TestGame g(gameRegistry());
     g.load(R"({"entities": [{"name": "t", "behaviours": {"titleGui": {"guiWidth": 260}}}]})");
     step(g, {}, 1920, 1080);
     GuiElement b = only(g, "Touch to Start");
     EXPECT_EQ(b.kind, GuiElement::Kind::Button);
-    expectRect(b, {0, 0, 260, 40});
+    expectRect(b, {0, 0, 520, 80});
     step(g, {}, 1920, 1080);
     b = only(g, "Touch to Start");
-    expectRect(b, {960, 860, 260, 40});
+    expectRect(b, {960, 860, 520, 80});
     EXPECT_EQ(b.fontSize, 60);
 }
 
