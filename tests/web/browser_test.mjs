@@ -618,6 +618,15 @@ async function gameOverAd(buildList) {
         const after = await texts();
         check('game over: Skip ends the house ad and the super continue is offered',
               !after.some((t) => /^Reward in/.test(t)) && after.includes('Super Mode Continue'), after.filter(Boolean).join(', '));
+        // the screen answers again: a tap on the super continue starts it
+        const superButton = (await page.evaluate(() => window.talvon.gui())).find((e) => e.k === 'button' && e.t === 'Super Mode Continue');
+        if (superButton) {
+          const c = guiCentre(layout, superButton);
+          await tap(page, cdp, c.x, c.y);
+          await frames(page, 3);
+        }
+        const qmode = (await dump(page)).blackboard.config.qmode;
+        check('game over: after the house ad a tap on Super Mode Continue starts the super continue', qmode === 1, `qmode ${qmode}`);
       }
     }
   }
