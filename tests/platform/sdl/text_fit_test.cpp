@@ -1,7 +1,8 @@
 // Every text the bundled scenes show fits where it is drawn, at the screen sizes the game is
 // played at (a 960 x 540 window, 1280 x 720, a phone's 2532 x 1170): a GUI text inside its
 // rectangle (the desktop and the browser cut off what is not), a world text inside the screen
-// and inside the panel it is written on, and no text drawn over another. Texts are measured with the fonts the desktop draws them in.
+// and inside the panel it is written on, and no text drawn over another. Texts are measured with
+// the fonts the desktop draws them in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +26,8 @@ namespace {
 
 constexpr float kTextWorldHeight = 1.2f;  // a world text's line, in world units at scale 1
 constexpr float kStep = 1.0f / 30;
-constexpr int kLookEvery = 8;     // frames between two looks at the screen (about 0.27 s)
-constexpr float kSeconds = 40;    // how long each scene is watched at most
+constexpr int kLookEvery = 8;        // frames between two looks at the screen (about 0.27 s)
+constexpr float kSeconds = 40;       // how long each scene is watched at most
 constexpr float kPanelFrame = 0.5f;  // world units of a panel's frame, which no text should touch
 
 struct Screen {
@@ -54,7 +55,8 @@ std::string excerpt(const std::string& t) {
 // The ink of a block of lines at `size` whose top left is (x, y): DejaVu's capitals start about a
 // fifth of the size below the line's top, and the block ends with the last line's descenders.
 Box inkOf(float x, float y, float w, float h, int size) {
-    return {x, y + 0.2f * static_cast<float>(size), x + w, y + h - 0.05f * static_cast<float>(size)};
+    return {x, y + 0.2f * static_cast<float>(size), x + w,
+            y + h - 0.05f * static_cast<float>(size)};
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -95,14 +97,16 @@ protected:
             if (bw > e.rect.w + 1 || bh > e.rect.h + slack) {
                 std::ostringstream f;
                 f << excerpt(e.shownText()) << " at size " << size << " needs " << b->width()
-                  << " x " << b->height() << " (" << b->lineCount() << " lines) in a "
-                  << e.rect.w << " x " << e.rect.h << " rectangle";
+                  << " x " << b->height() << " (" << b->lineCount() << " lines) in a " << e.rect.w
+                  << " x " << e.rect.h << " rectangle";
                 faults.push_back(f.str());
             }
-            const float x = h < 0 ? e.rect.x : h == 0 ? e.rect.x + (e.rect.w - bw) * 0.5f
-                                                       : e.rect.x + e.rect.w - bw;
-            const float y = v < 0 ? e.rect.y : v == 0 ? e.rect.y + (e.rect.h - bh) * 0.5f
-                                                       : e.rect.y + e.rect.h - bh;
+            const float x = h < 0    ? e.rect.x
+                            : h == 0 ? e.rect.x + (e.rect.w - bw) * 0.5f
+                                     : e.rect.x + e.rect.w - bw;
+            const float y = v < 0    ? e.rect.y
+                            : v == 0 ? e.rect.y + (e.rect.h - bh) * 0.5f
+                                     : e.rect.y + e.rect.h - bh;
             Box ink = inkOf(x, y, bw, bh, size);
             // what lies outside the rectangle is not drawn
             ink = {std::max(ink.x0, e.rect.x), std::max(ink.y0, e.rect.y),
@@ -147,7 +151,8 @@ protected:
             for (const Box& p : panels)
                 if (cx > p.x0 && cx < p.x1 && cy > p.y0 && cy < p.y1 &&
                     (ink.x0 < p.x0 || ink.x1 > p.x1 || ink.y0 < p.y0 || ink.y1 > p.y1))
-                    faults.push_back(excerpt(e->text) + " (" + e->name + ") spills out of its panel");
+                    faults.push_back(excerpt(e->text) + " (" + e->name +
+                                     ") spills out of its panel");
             drawn.push_back({e->text, ink, true});
         }
         // The GUI is a layer over the world (the HUD over the stage, which the credits scroll
