@@ -307,22 +307,31 @@ void GuiRenderer::background(const std::string& id, Rect r, Color tint) {
     setMods(tex, {255, 255, 255, 255});
 }
 
+TextAnchor textAnchor(const GuiElement& e) {
+    const int a = static_cast<int>(e.style.align);
+    return {a % 3 - 1, a / 3 - 1};
+}
+
+SDL_FPoint textOrigin(const GuiElement& e, float w, float h) {
+    const TextAnchor al = textAnchor(e);
+    const float x = al.column < 0    ? e.rect.x
+                    : al.column == 0 ? e.rect.x + (e.rect.w - w) * 0.5f
+                                     : e.rect.x + e.rect.w - w;
+    const float y = al.row < 0    ? e.rect.y
+                    : al.row == 0 ? e.rect.y + (e.rect.h - h) * 0.5f
+                                  : e.rect.y + e.rect.h - h;
+    return {x, y};
+}
+
 void GuiRenderer::text(const GuiElement& e, Color textColor) {
     const std::string& shown = e.shownText();
     if (shown.empty() || textColor.a <= 0) return;
     const int size = e.fontSize > 0 ? e.fontSize : kDefaultGuiFontSize;
-    const int a = static_cast<int>(e.style.align);
-    const int h = a % 3 - 1;  // -1 left, 0 centre, 1 right
-    const int v = a / 3 - 1;  // -1 upper, 0 middle, 1 lower
-    TextBlock* block = text_.block(e.font, size, shown, static_cast<int>(e.rect.w), h);
+    TextBlock* block =
+        text_.block(e.font, size, shown, static_cast<int>(e.rect.w), textAnchor(e).column);
     if (!block) return;
-    const float w = static_cast<float>(block->width()), ht = static_cast<float>(block->height());
-    const float x = h < 0    ? e.rect.x
-                    : h == 0 ? e.rect.x + (e.rect.w - w) * 0.5f
-                             : e.rect.x + e.rect.w - w;
-    const float y = v < 0    ? e.rect.y
-                    : v == 0 ? e.rect.y + (e.rect.h - ht) * 0.5f
-                             : e.rect.y + e.rect.h - ht;
+    const auto [x, y] =
+        textOrigin(e, static_cast<float>(block->width()), static_cast<float>(block->height()));
     const SDL_Rect clip{
         static_cast<int>(std::floor(e.rect.x)), static_cast<int>(std::floor(e.rect.y)),
         static_cast<int>(std::ceil(e.rect.w)), static_cast<int>(std::ceil(e.rect.h))};

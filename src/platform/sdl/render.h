@@ -83,6 +83,15 @@ inline constexpr int kDefaultGuiFontSize = 16;
 // equal depths keep the order of the pass.
 std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements);
 
+// A GUI text's alignment in its rectangle: column -1 left, 0 centre, 1 right; row -1 upper,
+// 0 middle, 1 lower.
+struct TextAnchor {
+    int column, row;
+};
+TextAnchor textAnchor(const GuiElement& e);
+// Where a text block of w x h pixels stands in the element's rectangle, by its alignment.
+SDL_FPoint textOrigin(const GuiElement& e, float w, float h);
+
 // Where a picture of w x h goes in `r`: the whole rectangle, or the largest centred fit.
 Rect fitRect(Rect r, ScaleMode mode, int width, int height);
 

@@ -87,9 +87,8 @@ protected:
                 e.style.textColor.a <= 0.05f)
                 continue;
             const int size = e.fontSize > 0 ? e.fontSize : kDefaultGuiFontSize;
-            const int a = static_cast<int>(e.style.align);
-            const int h = a % 3 - 1, v = a / 3 - 1;
-            TextBlock* b = text->block(e.font, size, e.shownText(), static_cast<int>(e.rect.w), h);
+            TextBlock* b = text->block(e.font, size, e.shownText(), static_cast<int>(e.rect.w),
+                                       textAnchor(e).column);
             if (!b) continue;
             const float bw = static_cast<float>(b->width()), bh = static_cast<float>(b->height());
             // a line's leading holds no ink: a one-line text may reach into it past its rectangle
@@ -101,12 +100,7 @@ protected:
                   << " x " << e.rect.h << " rectangle";
                 faults.push_back(f.str());
             }
-            const float x = h < 0    ? e.rect.x
-                            : h == 0 ? e.rect.x + (e.rect.w - bw) * 0.5f
-                                     : e.rect.x + e.rect.w - bw;
-            const float y = v < 0    ? e.rect.y
-                            : v == 0 ? e.rect.y + (e.rect.h - bh) * 0.5f
-                                     : e.rect.y + e.rect.h - bh;
+            const auto [x, y] = textOrigin(e, bw, bh);
             Box ink = inkOf(x, y, bw, bh, size);
             // what lies outside the rectangle is not drawn
             ink = {std::max(ink.x0, e.rect.x), std::max(ink.y0, e.rect.y),
