@@ -8,23 +8,13 @@
 #include "platform/headless/autopilot.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/replay.h"
+#include "platform/web/web_app.h"
 
 namespace tv::web {
 
 namespace {
 
 constexpr const char* kRecording = "/tmp/talvon-autopilot.rec";
-
-std::string readFile(const char* path) {
-    std::string out;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
 
 }  // namespace
 
@@ -62,7 +52,7 @@ std::string recordAutopilot(std::string_view sceneText, std::string_view sets, d
         rec.finish(g);
         if (!rec.good()) return {};
     }
-    text = readFile(kRecording);
+    text = readRecording(kRecording);
     std::remove(kRecording);
     return text;
 }

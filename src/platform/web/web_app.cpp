@@ -5,6 +5,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "game/blackboard.h"
 #include "game/register.h"
 #include "platform/headless/headless.h"
@@ -56,17 +57,6 @@ bool writeFile(const char* path, std::string_view text) {
     if (!f) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
-}
-
-std::string readFile(const char* path) {
-    std::string out;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
 }
 
 // The scene's pause behaviour, if it has one (stages do).
@@ -222,13 +212,18 @@ int WebApp::frame(float dt, int guiWidth, int guiHeight, int worldWidth, int wor
 
 std::string WebApp::dump() { return dumpLine(*game_, {}, {}); }
 
+std::string readRecording(const char* path) {
+    Result<std::string> text = readRegularFile(path, std::size_t{1} << 30);
+    return text ? std::move(text.value()) : std::string();
+}
+
 std::string WebApp::hash() const { return std::to_string(stateHash(*game_)); }
 
 std::string WebApp::takeRecording() {
     if (!recorder_) return {};
     recorder_->finish(*game_);  // a final check, so the replay verifies the last frames too
     recorder_.reset();          // closes the file, so everything written is in it
-    return readFile(kLiveRecording);
+    return readRecording(kLiveRecording);
 }
 
 std::string WebApp::replay(std::string_view recording) {

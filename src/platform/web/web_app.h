@@ -79,4 +79,7 @@ private:
     int lastDead_ = 0, lastWingman_ = 0;
 };
 
+// A recording the module wrote, whole ("" when it cannot be read).
+std::string readRecording(const char* path);
+
 }  // namespace tv::web

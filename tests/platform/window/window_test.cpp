@@ -555,6 +555,22 @@ public:
             if (s[i] != 0) return static_cast<long>(i / 2);
         return -1;
     }
+    // Waits (up to 20 s) until the device has taken this many frames.
+    bool waitForFrames(long frames) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (this->frames() < frames && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return this->frames() >= frames;
+    }
+    // Waits (up to 10 s) for the first frame that is not silence; -1 when none came.
+    long waitForSound() const {
+        long heard = -1;
+        for (int i = 0; i < 500 && heard < 0; ++i) {
+            heard = firstSound(samples());
+            if (heard < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return heard;
+    }
 
 private:
     std::string path_;
@@ -612,19 +628,10 @@ TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
     const Recording rec(g.dir + "/sound.raw");
     ASSERT_NO_FATAL_FAILURE(
         launch(scene, gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
-    auto waitForFrames = [&](long frames) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (rec.frames() < frames && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(20ms);
-        return rec.frames() >= frames;
-    };
-    long heard = -1;
-    for (int i = 0; i < 500 && heard < 0; ++i) {
-        heard = Recording::firstSound(rec.samples());
-        if (heard < 0) std::this_thread::sleep_for(20ms);
-    }
+    const long heard = rec.waitForSound();
     ASSERT_GE(heard, 0) << "the sound device got nothing but silence";
-    ASSERT_TRUE(waitForFrames(heard + kRate * 8 / 10)) << "the sound device stopped taking sound";
+    ASSERT_TRUE(rec.waitForFrames(heard + kRate * 8 / 10))
+        << "the sound device stopped taking sound";
 
     // Space held for 0.8 s; then, once the last shot has rung out, a second of the tune alone
     const long quietTo = rec.frames();
@@ -635,7 +642,7 @@ TEST_F(Window, TheStageTunePlaysAndTheGunIsHeardOverIt) {
     const long fireTo = rec.frames();
     g.xdo("keyup space");
     const long released = rec.frames();
-    ASSERT_TRUE(waitForFrames(released + kRate * 3 / 2));
+    ASSERT_TRUE(rec.waitForFrames(released + kRate * 3 / 2));
     EXPECT_GE(g.shotsSpawned(beforeFire), 4) << "Space did not fire";
     EXPECT_EQ(g.process.stop(), 0) << "the game did not end cleanly on SIGTERM";
 
@@ -788,19 +795,9 @@ TEST_F(Window, TheTitleAsksBeforeQuittingItsOptionsSetTheMusicAndEnterStarts) {
     const Recording rec(g.dir + "/sound.raw");
     ASSERT_NO_FATAL_FAILURE(
         launch("2", gameEnv({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rec.path()})));
-    auto waitForFrames = [&](long frames) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (rec.frames() < frames && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(20ms);
-        return rec.frames() >= frames;
-    };
-    long heard = -1;
-    for (int i = 0; i < 500 && heard < 0; ++i) {
-        heard = Recording::firstSound(rec.samples());
-        if (heard < 0) std::this_thread::sleep_for(20ms);
-    }
+    const long heard = rec.waitForSound();
     ASSERT_GE(heard, 0) << "the title's tune was not heard";
-    ASSERT_TRUE(waitForFrames(heard + kRate));
+    ASSERT_TRUE(rec.waitForFrames(heard + kRate));
     const long before = rec.frames();
     ASSERT_TRUE(g.waitFrames(60));  // past the title's fade-in
 
@@ -826,7 +823,7 @@ TEST_F(Window, TheTitleAsksBeforeQuittingItsOptionsSetTheMusicAndEnterStarts) {
     }
     g.xdo("key Escape");
     const long quieter = rec.frames();
-    ASSERT_TRUE(waitForFrames(quieter + kRate * 3 / 2));
+    ASSERT_TRUE(rec.waitForFrames(quieter + kRate * 3 / 2));
 
     // Enter presses the focused button, Continue: the title leaves for the game
     g.xdo("key Return");
