@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/entity.h"
 #include "engine/fields.h"
@@ -63,6 +64,13 @@ protected:
     Entity* mainCamera() const;
     void sendMessage(Entity& to, std::string_view name) const;
     void log(std::string_view text) const;
+    // Which of the every-frame hooks the class has of its own (BehaviourOf works it out): the
+    // frame and the GUI pass skip calling the empty ones.
+    void setHooks(bool updates, bool drawsGui, bool drawsBeforeStart) {
+        updates_ = updates;
+        drawsGui_ = drawsGui;
+        drawsBeforeStart_ = drawsBeforeStart;
+    }
 
     // own-transform shorthands
     float x() const { return entity_->x(); }
@@ -83,6 +91,7 @@ private:
     Game* game_ = nullptr;
     const BehaviourClass* class_ = nullptr;
     bool started_ = false;
+    bool updates_ = true, drawsGui_ = true, drawsBeforeStart_ = true;
 };
 
 // Base for concrete behaviours: provides the copy used when a template is spawned. A game layer
@@ -90,6 +99,12 @@ private:
 template <class T, class Base = Behaviour>
 class BehaviourOf : public Base {
 public:
+    BehaviourOf() {
+        // a hook T does not declare (nor a base between) is still Behaviour's own empty one
+        this->setHooks(!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>,
+                       !std::is_same_v<decltype(&T::onGui), void (Behaviour::*)(Gui&)>,
+                       !std::is_same_v<decltype(&T::onGuiBeforeStart), void (Behaviour::*)(Gui&)>);
+    }
     std::unique_ptr<Behaviour> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

@@ -8,26 +8,18 @@ namespace tv {
 
 Entity* Entity::parent() const { return parent_ ? scene_->get(parent_) : nullptr; }
 
-bool Entity::activeInHierarchy() const {
-    for (const Entity* e = this; e; e = e->parent())
+bool Entity::parentActive() const {
+    for (const Entity* e = parent(); e; e = e->parent())
         if (!e->active) return false;
     return true;
 }
 
-Vec3 Entity::position() const {
+Entity::World Entity::childWorld() const {
     const Entity* p = parent();
-    if (!p) return localPosition;
-    return p->position() + p->rotation().rotate(localPosition * p->lossyScale());
-}
-
-Quat Entity::rotation() const {
-    const Entity* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
-}
-
-Vec3 Entity::lossyScale() const {
-    const Entity* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
+    if (!p) return {localPosition, localRotation, localScale};
+    const World w = p->world();
+    return {w.position + w.rotation.rotate(localPosition * w.scale), w.rotation * localRotation,
+            w.scale * localScale};
 }
 
 void Entity::setPosition(Vec3 world) {
@@ -36,8 +28,9 @@ void Entity::setPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    const Vec3 s = p->lossyScale();
-    const Vec3 local = p->rotation().conjugate().rotate(world - p->position());
+    const World w = p->world();
+    const Vec3 s = w.scale;
+    const Vec3 local = w.rotation.conjugate().rotate(world - w.position);
     localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                      s.z != 0 ? local.z / s.z : 0};
 }
@@ -47,20 +40,9 @@ void Entity::setRotation(Quat world) {
     localRotation = p ? p->rotation().conjugate() * world : world;
 }
 
-void Entity::translate(Vec3 ownAxes) {
-    if (!parent_) {
-        localPosition = localPosition + localRotation.rotate(ownAxes);
-        return;
-    }
-    setPosition(position() + rotation().rotate(ownAxes));
-}
-
-void Entity::translateWorld(Vec3 world) {
-    if (!parent_) {
-        localPosition = localPosition + world;
-        return;
-    }
-    setPosition(position() + world);
+void Entity::translateChild(Vec3 ownAxes) {
+    const World w = world();
+    setPosition(w.position + w.rotation.rotate(ownAxes));
 }
 
 void Entity::rotateZ(float degrees) { localRotation = localRotation * Quat::aboutZ(degrees); }

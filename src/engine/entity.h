@@ -60,25 +60,40 @@ public:
     std::uint32_t id() const { return id_; }  // creation number, unique in a program run
     bool isTemplate() const { return template_; }
     bool removing() const { return removing_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return active && (parent_.empty() || parentActive()); }
     Scene& scene() const { return *scene_; }
 
     // hierarchy
     Entity* parent() const;
     const std::vector<EntityRef>& children() const { return children_; }
 
-    // world transform
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // world transform; an entity without a parent (most of them) answers from its own fields
+    struct World {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    // All three in one walk up the parents.
+    World world() const {
+        return parent_.empty() ? World{localPosition, localRotation, localScale} : childWorld();
+    }
+    Vec3 position() const { return parent_.empty() ? localPosition : world().position; }
+    Quat rotation() const { return parent_.empty() ? localRotation : world().rotation; }
+    Vec3 lossyScale() const { return parent_.empty() ? localScale : world().scale; }
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     float x() const { return position().x; }
     float y() const { return position().y; }
     // Move along the entity's own axes (rotated with it).
-    void translate(Vec3 ownAxes);
+    void translate(Vec3 ownAxes) {
+        if (parent_.empty()) localPosition = localPosition + localRotation.rotate(ownAxes);
+        else translateChild(ownAxes);
+    }
     // Move along the world axes.
-    void translateWorld(Vec3 world);
+    void translateWorld(Vec3 world) {
+        if (parent_.empty()) localPosition = localPosition + world;
+        else setPosition(position() + world);
+    }
     // Turn about the entity's own z axis, degrees.
     void rotateZ(float degrees);
     // Turn so the forward (+z) axis points at `target`.
@@ -95,6 +110,10 @@ public:
     Behaviour* find(std::string_view className) const;
 
 private:
+    bool parentActive() const;
+    World childWorld() const;
+    void translateChild(Vec3 ownAxes);
+
     friend class Scene;
     friend class Behaviour;
     friend class Game;

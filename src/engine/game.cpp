@@ -247,9 +247,10 @@ void Game::contacts() {
         if (!e || e->collider.kind == Collider::Kind::None || !e->collider.enabled ||
             !e->activeInHierarchy())
             continue;
-        const Vec3 p = e->position();
-        const Vec3 sc = e->lossyScale();
-        const Quat q = e->rotation();
+        const Entity::World w = e->world();
+        const Vec3 p = w.position;
+        const Vec3 sc = w.scale;
+        const Quat q = w.rotation;
         Volume v;
         const Vec3 off =
             q.rotate(Vec3{e->collider.offset.x * sc.x, e->collider.offset.y * sc.y, 0});
@@ -309,7 +310,7 @@ void Game::perFrame() {
                 if (!s.get(ref)) break;
                 if (!b.enabled) continue;  // switched itself off in its start step
             }
-            b.update();
+            if (b.updates_) b.update();
         }
     }
 }
@@ -373,8 +374,10 @@ void Game::guiPass(int width, int height, GuiPointer pointer, std::string pressT
             gui.skin = nullptr;
             gui.color = {1, 1, 1, 1};
             gui.depth = 0;
-            if (b.started_) b.onGui(gui);
-            else b.onGuiBeforeStart(gui);
+            if (b.started_ ? b.drawsGui_ : b.drawsBeforeStart_) {
+                if (b.started_) b.onGui(gui);
+                else b.onGuiBeforeStart(gui);
+            }
         }
     }
     shell.afterSceneGui(gui);

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "probes.h"
 #include "test_support.h"
 
@@ -38,6 +40,41 @@ TEST_F(FrameTest, PhasesRunContactsThenUpdatesThenRoutinesThenGui) {
                             // frame 2: the overlap persists, so no contact; the zero wait begun in
                             // frame 1 resumes after frame 2's per-frame work
                             "a:update2", "b:update2", "waiter:resumed@2", "a:gui", "b:gui"));
+}
+
+TEST_F(FrameTest, HooksABaseBetweenDeclaresRunLikeTheClassesOwn) {
+    g.load(R"({"entities": [{"name": "a", "behaviours": {"Heir": {}}}]})");
+    g.run(2);
+    EXPECT_THAT(probeLog(), ElementsAre("heir:update1", "heir:gui1", "heir:update2", "heir:gui2"));
+    // one spawned in a frame shows its before-start GUI in that frame's pass
+    probeLog().clear();
+    g->scene().spawn(*g.find("a"), {}, {});
+    g->guiPass(960, 540);
+    EXPECT_THAT(probeLog(), ElementsAre("heir:gui2", "heir:early2"));
+}
+
+TEST_F(FrameTest, ChildrenMoveTurnAndScaleWithTheirParents) {
+    g.load(R"({"entities": [{"name": "p", "pos": [10, 5], "rotZ": 90, "scale": 2, "children": [
+      {"name": "c", "pos": [1, 0], "rotZ": 90, "children": [{"name": "gc", "pos": [1, 0]}]}]}]})");
+    Entity& c = *g.find("c");
+    Entity& gc = *g.find("gc");
+    auto near = [](Vec3 a, Vec3 b) {
+        return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f &&
+               std::fabs(a.z - b.z) < 1e-5f;
+    };
+    // the parent's turn and scale carry the child's offset; the child's turn adds to its own
+    EXPECT_TRUE(near(c.position(), {10, 7, 0}));
+    EXPECT_NEAR(c.rotation().zDegrees(), 180, 1e-3);
+    EXPECT_TRUE(near(c.lossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(near(gc.position(), {8, 7, 0}));
+    // own axes are turned half round: forward along x goes left in the world
+    gc.translate({1, 0, 0});
+    EXPECT_TRUE(near(gc.position(), {7, 7, 0}));
+    gc.translateWorld({0, 1, 0});
+    EXPECT_TRUE(near(gc.position(), {7, 8, 0}));
+    gc.setPosition({3, 4, 0});
+    EXPECT_TRUE(near(gc.position(), {3, 4, 0}));
+    EXPECT_TRUE(near(gc.localPosition, {3.5f, 1.5f, 0}));  // (7, 3) in the turned axes, halved
 }
 
 TEST_F(FrameTest, RemovalTakesEffectAtTheEndOfTheFrame) {

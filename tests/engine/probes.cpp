@@ -30,6 +30,7 @@ const Registry& probeRegistry() {
         reg.add<TimeScaler>("TimeScaler");
         reg.add<Loader>("Loader");
         reg.add<AllTypes>("AllTypes");
+        reg.add<Heir>("Heir");
         return reg;
     }();
     return r;

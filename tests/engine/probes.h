@@ -127,6 +127,19 @@ public:
     }
 };
 
+// A base between Behaviour and the class that has the per-frame hooks, as a game layer's own
+// base may: the class itself declares none of them.
+class Announcer : public Behaviour {
+public:
+    void update() override { probeLog().push_back("heir:update" + frame()); }
+    void onGui(Gui&) override { probeLog().push_back("heir:gui" + frame()); }
+    void onGuiBeforeStart(Gui&) override { probeLog().push_back("heir:early" + frame()); }
+
+private:
+    std::string frame() const { return std::to_string(game().frameNumber()); }
+};
+class Heir final : public BehaviourOf<Heir, Announcer> {};
+
 // Every field type, for the loader's tests.
 class AllTypes final : public BehaviourOf<AllTypes> {
 public:
