@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "art/art.h"
+#include "platform/sdl/art_times.h"
 #include "platform/sdl/disk_cache.h"
 #include "sound/sound.h"
 
@@ -301,8 +302,17 @@ Picture makePicture(std::string_view id) {
     std::shared_ptr<DiskCache> cache = s.cache();
     if (cache->enabled()) {
         const Claim claim(s, keyOf(kPicture, id));
-        if (!loadPicture(*cache, id, p)) drawPicture(cache.get(), id, p);
+        bool loaded = false;
+        {
+            const ArtTimer t(ArtWork::Inflate);
+            loaded = loadPicture(*cache, id, p);
+        }
+        if (!loaded) {
+            const ArtTimer t(ArtWork::Draw);
+            drawPicture(cache.get(), id, p);
+        }
     } else {
+        const ArtTimer t(ArtWork::Draw);
         drawPicture(nullptr, id, p);
     }
     if (p.width <= 0) return Picture{};

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "platform/sdl/art_times.h"
 
 namespace tv::sdl {
 
@@ -264,6 +267,7 @@ const SpriteTexture* TextureCache::get(std::string_view id) {
 bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view id, Uint32 format) {
     // ARGB8888 is what every renderer takes and what SDL's software blitters are fastest with;
     // RGB888 has the same layout with the alpha byte unused
+    const ArtTimer timer(ArtWork::Upload);
     std::vector<std::uint32_t> argb(p.rgba.size());
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = p.rgba[i] >> 8 | p.rgba[i] << 24;
     t.texture.reset(
@@ -302,14 +306,22 @@ bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW
     // Made and uploaded a band of rows at a time: a full-screen ground at 1920x1080 is 24 MB in
     // the texture, and a whole copy beside it (twice, in the art's order and then in SDL's) would
     // add as much again for a moment.
-    const std::vector<Premul> src = premultiplied(p);
+    std::vector<Premul> src;
+    {
+        const ArtTimer timer(ArtWork::Resample);
+        src = premultiplied(p);
+    }
     const int bandRows = std::clamp(kBandPixels / width, 1, height);
     Picture band;
     for (int y0 = 0; y0 < height; y0 += bandRows) {
         const int rows = std::min(bandRows, height - y0);
         band.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
-        resampleRows(p, src, cellW, cellH, y0, y0 + rows, band.rgba.data());
-        if (bake) bakeTint(band, *bake);
+        {
+            const ArtTimer timer(ArtWork::Resample);
+            resampleRows(p, src, cellW, cellH, y0, y0 + rows, band.rgba.data());
+            if (bake) bakeTint(band, *bake);
+        }
+        const ArtTimer timer(ArtWork::Upload);
         for (std::uint32_t& px : band.rgba) px = px >> 8 | px << 24;
         const SDL_Rect r{0, y0, width, rows};
         SDL_UpdateTexture(t.texture.get(), &r, band.rgba.data(), width * 4);
@@ -432,7 +444,11 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
     if (it == e.turns.end()) {
         if (e.turns.size() >= kMaxTurnsPerSprite) return nullptr;
         const std::uint32_t mode = std::get<4>(key);
-        Picture pic = turnCell(e.picture, cell, cellW, cellH, degrees);
+        Picture pic;
+        {
+            const ArtTimer timer(ArtWork::Turn);
+            pic = turnCell(e.picture, cell, cellW, cellH, degrees);
+        }
         if (mode != kPlain && mode != kModulated) bakeTint(pic, tint);
         Sized s;
         if (!upload(s.tex, pic, id)) return nullptr;
@@ -453,6 +469,12 @@ void TextureCache::endPicture() {
 }
 
 void TextureCache::endFrame() {
+    if (artTimesWanted()) {
+        const std::string times = takeArtTimes();
+        if (!times.empty())
+            std::fprintf(stderr, "talvon: art: frame %llu: %s\n",
+                         static_cast<unsigned long long>(frame_), times.c_str());
+    }
     setPicturesBeingMade(made_ > 0);
     made_ = 0;
     if (frame_ == 1) {
