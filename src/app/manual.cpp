@@ -100,6 +100,8 @@ Without options talvon opens a 960x540 window (it may be resized) on the splash 
   SDL's sound driver ("dummy" for silence). Without a sound device the game plays silently.
 - TALVON_LOG
   Set to anything but 0: the game's own debug lines go to standard error, as with --log.
+- TALVON_ART_TIMES
+  Set to anything but 0: every frame that made pictures logs on standard error the milliseconds spent drawing, reading back, resampling, turning, uploading and waiting for them.
 - TMPDIR
   Where the headless demo makes its picture folder and sim its settings folder (default /tmp).
 

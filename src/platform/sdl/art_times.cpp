@@ -11,8 +11,8 @@ namespace tv::sdl {
 namespace {
 
 constexpr std::size_t kKinds = static_cast<std::size_t>(ArtWork::Count);
-constexpr std::array<const char*, kKinds> kNames = {"draw",   "inflate", "resample",
-                                                     "turn",   "upload",  "wait"};
+constexpr std::array<const char*, kKinds> kNames = {"draw", "inflate", "resample",
+                                                    "turn", "upload",  "wait"};
 std::array<std::atomic<long long>, kKinds> nanos{};
 std::array<std::atomic<int>, kKinds> pieces{};
 

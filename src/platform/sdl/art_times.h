@@ -21,8 +21,7 @@ public:
     explicit ArtTimer(ArtWork kind)
         : kind_(kind), on_(artTimesWanted()), start_(on_ ? Clock::now() : Clock::time_point{}) {}
     ~ArtTimer() {
-        if (on_)
-            countArtWork(kind_, std::chrono::duration<double>(Clock::now() - start_).count());
+        if (on_) countArtWork(kind_, std::chrono::duration<double>(Clock::now() - start_).count());
     }
     ArtTimer(const ArtTimer&) = delete;
     ArtTimer& operator=(const ArtTimer&) = delete;
