@@ -12,6 +12,9 @@ namespace {
 
 // World text elements are this many units tall at scale 1.
 constexpr float kTextWorldHeight = 1.2f;
+// Stretched GUI copies kept at most, and frames one is kept unused.
+constexpr std::size_t kMaxStretchedCopies = 32;
+constexpr std::uint64_t kKeepStretchedFrames = 120;
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -264,6 +267,17 @@ void GuiRenderer::draw(const std::vector<GuiElement>& elements) {
                 const SpriteTexture* t = textures_.get(e.text);
                 if (!t) break;
                 const SDL_FRect dst = toFRect(fitRect(e.rect, e.scale, t->width, t->height));
+                if (std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f && dst.w < 1e6f &&
+                    dst.h < 1e6f) {
+                    // the whole pixels the renderer makes of the rectangle (it truncates)
+                    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                                      static_cast<int>(dst.w), static_cast<int>(dst.h)};
+                    if (SDL_Texture* copy = stretched(e.text, *t, at)) {
+                        setMods(copy, toSdlColor(e.color));
+                        SDL_RenderCopy(renderer_, copy, nullptr, &at);
+                        break;
+                    }
+                }
                 setMods(t->texture.get(), toSdlColor(e.color));
                 SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &dst);
                 setMods(t->texture.get(), {255, 255, 255, 255});
@@ -283,6 +297,67 @@ void GuiRenderer::draw(const std::vector<GuiElement>& elements) {
             }
         }
     }
+}
+
+SDL_Texture* GuiRenderer::stretched(const std::string& id, const SpriteTexture& t,
+                                    const SDL_Rect& at) {
+    if (!textures_.pixelExact() || at.w <= 0 || at.h <= 0 || (at.w == t.width && at.h == t.height))
+        return nullptr;
+    // SDL stretches a rectangle the screen clips in another way
+    if (at.x < 0 || at.y < 0 || at.x + at.w > screenW_ || at.y + at.h > screenH_) return nullptr;
+    SDL_ScaleMode mode{};
+    if (SDL_GetTextureScaleMode(t.texture.get(), &mode) != 0 || mode == SDL_ScaleModeNearest)
+        return nullptr;
+    Stretched& s = stretched_[{id, at.w, at.h}];
+    if (s.source != t.serial) {  // new, or the picture was replaced
+        s = {t.serial, nullptr, frame_};
+        return nullptr;
+    }
+    const bool running = s.lastUsed + 1 >= frame_;
+    s.lastUsed = frame_;
+    if (s.copy) return s.copy.get();
+    // a rectangle that keeps changing (a pulse) is drawn scaled
+    if (!running || stretched_.size() > kMaxStretchedCopies) return nullptr;
+    const Picture* p = textures_.picture(id);
+    if (!p || p->width != t.width || p->height != t.height) return nullptr;
+    // SDL stretches a blended picture linearly into a buffer of the drawn size, then blits that
+    // with the draw's colour; the same stretch of the same pixels, made once, blits the same bits
+    std::vector<std::uint32_t> argb(p->rgba.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = p->rgba[i] >> 8 | p->rgba[i] << 24;
+    const SurfacePtr small(SDL_CreateRGBSurfaceWithFormatFrom(
+        argb.data(), p->width, p->height, 32, p->width * 4, SDL_PIXELFORMAT_ARGB8888));
+    const SurfacePtr big(
+        SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!small || !big || SDL_SoftStretchLinear(small.get(), nullptr, big.get(), nullptr) != 0)
+        return nullptr;
+    TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      at.w, at.h));
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t.texture.get(), &blend);
+    if (!copy || SDL_UpdateTexture(copy.get(), nullptr, big->pixels, big->pitch) != 0 ||
+        SDL_SetTextureBlendMode(copy.get(), blend) != 0)
+        return nullptr;
+    s.copy = std::move(copy);
+    return s.copy.get();
+}
+
+void GuiRenderer::endFrame() {
+    ++frame_;
+    std::erase_if(stretched_, [&](const auto& kv) {
+        const Stretched& s = kv.second;
+        return s.lastUsed + (s.copy ? kKeepStretchedFrames : 1) < frame_;
+    });
+}
+
+void GuiRenderer::endPicture() {
+    std::erase_if(stretched_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+    ++frame_;
+}
+
+std::size_t GuiRenderer::stretchedCopies() const {
+    return static_cast<std::size_t>(
+        std::count_if(stretched_.begin(), stretched_.end(),
+                      [](const auto& kv) { return kv.second.copy != nullptr; }));
 }
 
 // Backgrounds are 9-sliced: the corners keep their size, the edges and the middle stretch.
@@ -360,11 +435,13 @@ void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
 }
 
 void FramePainter::endPicture() {
+    gui_.endPicture();
     text_.endPicture();
     textures_.endPicture();
 }
 
 void FramePainter::endFrame() {
+    gui_.endFrame();
     text_.endFrame();
     textures_.endFrame();
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/game.h"
@@ -100,15 +103,31 @@ public:
     GuiRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
         : renderer_(r), textures_(textures), text_(text) {}
     void draw(const std::vector<GuiElement>& elements);
+    // After a frame is shown: stretched copies unused for a while are let go.
+    void endFrame();
+    // After a picture drawn in memory: the copies it did not use go.
+    void endPicture();
+    // Stretched copies held now.
+    std::size_t stretchedCopies() const;
 
 private:
     void background(const std::string& id, Rect r, Color tint);
     void text(const GuiElement& e, Color textColor);
+    // Under the software renderer, a picture stretched over the same whole-pixel rectangle as in
+    // the frame before, made once (nullptr: draw it scaled).
+    SDL_Texture* stretched(const std::string& id, const SpriteTexture& t, const SDL_Rect& at);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& text_;
     int screenW_ = 0, screenH_ = 0;
+    struct Stretched {
+        std::uint64_t source = 0;  // the serial of the picture it was made from
+        TexturePtr copy;           // made once asked for in two frames running
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, int, int>, Stretched> stretched_;
+    std::uint64_t frame_ = 1;
 };
 
 // Everything that draws a game's frames on one renderer: the picture and text caches and the two

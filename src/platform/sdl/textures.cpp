@@ -290,6 +290,7 @@ bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view i
     t.worldHeight = p.worldHeight;
     t.cellsX = std::max(1, p.cellsX);
     t.cellsY = std::max(1, p.cellsY);
+    t.serial = ++uploads_;
     return true;
 }
 
@@ -345,6 +346,11 @@ const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) 
     if (!upload(e.tex, p, id)) return nullptr;
     if (pixelExact_) e.picture = p;
     return &e.tex;
+}
+
+const Picture* TextureCache::picture(std::string_view id) const {
+    const auto it = cache_.find(id);
+    return it != cache_.end() && it->second.picture.width > 0 ? &it->second.picture : nullptr;
 }
 
 const SpriteTexture* TextureCache::silhouette(std::string_view id, std::string& whiteId) {

@@ -23,7 +23,8 @@ struct SpriteTexture {
     int width = 0, height = 0;              // pixels of the whole picture
     float worldWidth = 0, worldHeight = 0;  // natural size of one cell
     int cellsX = 1, cellsY = 1;
-    bool tintBaked = false;  // the colour asked for is in the pixels: draw it untinted
+    bool tintBaked = false;    // the colour asked for is in the pixels: draw it untinted
+    std::uint64_t serial = 0;  // a new number for every picture uploaded (an id's is replaced)
 };
 
 // The picture resampled so that each of its cells is cellW x cellH pixels; cells are filtered
@@ -68,6 +69,8 @@ public:
                                 int degrees, SDL_Color tint = {255, 255, 255, 255});
     // Whole degrees between the turns kept of a cell of cellW x cellH pixels.
     static int turnStep(float cellW, float cellH);
+    // The picture a texture was made from, kept under the software renderer (nullptr elsewhere).
+    const Picture* picture(std::string_view id) const;
     bool pixelExact() const { return pixelExact_; }
     // On by default under the software renderer; tests and the benchmark compare both ways.
     void setPixelExact(bool on) { pixelExact_ = on; }
@@ -118,6 +121,7 @@ private:
     bool pixelExact_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's, where it has no alpha
     std::uint64_t frame_ = 0;
+    std::uint64_t uploads_ = 0;
     int made_ = 0;  // pictures made this frame
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
 };

@@ -377,27 +377,50 @@ TEST_F(Canvas, LowerGuiDepthIsInFrontAndGuiColourTints) {
 
 // A fade's flat cover over the whole screen is not stretched linearly by SDL (which goes through a
 // buffer of the screen's size on every draw), yet must look exactly as that stretch did; a picture
-// that is not flat keeps its smooth stretch.
+// that is not flat keeps its smooth stretch, and one drawn over the same rectangle frame after
+// frame (the HUD's band) is stretched once into a copy that blits the same bits.
 TEST_F(Canvas, AStretchedGuiPictureLooksAsSdlsLinearStretchDoes) {
     const Picture twoTone = [] {
         Picture p = solid(2, 1, 1, 1, 0x000000FFu);
         p.rgba[1] = 0xFFFFFFFFu;
         return p;
     }();
+    const Picture band = [] {
+        Picture p = solid(11, 4, 1, 1);
+        for (std::size_t i = 0; i < p.rgba.size(); ++i)
+            p.rgba[i] = std::uint32_t(i * 23 % 256) << 24 | std::uint32_t(i * 71 % 256) << 16 |
+                        std::uint32_t(i * 5 % 256) << 8 | std::uint32_t(40 + i * 37 % 216);
+        return p;
+    }();
     const struct {
         const char* what;
         Picture picture;
         Color tint;
+        Rect rect;
+        bool copied;  // stretched once into a copy of its own from the second frame on
     } cases[] = {
-        {"black cover, partly faded", solid(40, 32, 1, 1, 0x000000FFu), {1, 1, 1, 0.4f}},
-        {"white cover, tinted", solid(40, 32, 1, 1), {0.5f, 0.2f, 1, 0.6f}},
-        {"two tones", twoTone, {1, 1, 1, 0.7f}},
+        {"black cover, partly faded",
+         solid(40, 32, 1, 1, 0x000000FFu),
+         {1, 1, 1, 0.4f},
+         {0, 0, 960, 540},
+         false},
+        {"white cover, tinted",
+         solid(40, 32, 1, 1),
+         {0.5f, 0.2f, 1, 0.6f},
+         {0, 0, 960, 540},
+         false},
+        {"two tones", twoTone, {1, 1, 1, 0.7f}, {0, 0, 960, 540}, true},
+        {"see-through band, tinted", band, {0.8f, 1, 0.6f, 0.9f}, {0, 0, 960, 100}, true},
+        {"band between pixels", band, {1, 1, 1, 1}, {10.6f, 20.3f, 500.7f, 300.2f}, true},
+        {"band partly off the screen", band, {1, 1, 1, 1}, {-30, 500, 400, 80}, false},
+        // the same rectangle as the two tones': a copy of the picture the id had is not used
+        {"another picture under the same id", band, {1, 1, 1, 1}, {0, 0, 960, 540}, true},
     };
     auto underneath = [&] {
         for (int i = 0; i < 12; ++i) {
             SDL_SetRenderDrawColor(renderer.get(), Uint8(i * 20), Uint8(255 - i * 20), 90, 255);
-            const SDL_Rect band{i * 80, 0, 80, 540};
-            SDL_RenderFillRect(renderer.get(), &band);
+            const SDL_Rect b{i * 80, 0, 80, 540};
+            SDL_RenderFillRect(renderer.get(), &b);
         }
     };
     auto screen = [&] {
@@ -413,34 +436,45 @@ TEST_F(Canvas, AStretchedGuiPictureLooksAsSdlsLinearStretchDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         textures.add("cover", c.picture);
-        Gui& ui = g->gui;
-        ui.beginPass(960, 540, {});
-        ui.color = c.tint;
-        ui.drawTexture({0, 0, 960, 540}, "cover", ScaleMode::StretchToFill);
-        underneath();
-        gui.draw(ui.elements());
-        const std::vector<std::uint8_t> got = screen();
-
         const int w = c.picture.width, h = c.picture.height;
-        TexturePtr plain(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA8888,
+        // the picture as the cache uploads it (SDL blends each layout by a blitter of its own)
+        std::vector<std::uint32_t> argb;
+        for (std::uint32_t px : c.picture.rgba) argb.push_back(px >> 8 | px << 24);
+        TexturePtr plain(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STATIC, w, h));
         ASSERT_TRUE(plain);
-        SDL_UpdateTexture(plain.get(), nullptr, c.picture.rgba.data(), w * 4);
+        SDL_UpdateTexture(plain.get(), nullptr, argb.data(), w * 4);
         SDL_SetTextureBlendMode(plain.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(plain.get(), SDL_ScaleModeLinear);
         const SDL_Color mods = toSdlColor(c.tint);
         SDL_SetTextureColorMod(plain.get(), mods.r, mods.g, mods.b);
         SDL_SetTextureAlphaMod(plain.get(), mods.a);
         underneath();
-        const SDL_FRect all{0, 0, 960, 540};
+        const SDL_FRect all{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
         SDL_RenderCopyF(renderer.get(), plain.get(), nullptr, &all);
         const std::vector<std::uint8_t> want = screen();
 
-        int wrong = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
-        EXPECT_EQ(wrong, 0);
-        EXPECT_NE(got[4 * (270 * 960 + 40) + 1], 0) << "the cover hides all";
+        std::size_t kept = 0;  // copies kept after the first frame
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            Gui& ui = g->gui;
+            ui.beginPass(960, 540, {});
+            ui.color = c.tint;
+            ui.drawTexture(c.rect, "cover", ScaleMode::StretchToFill);
+            underneath();
+            gui.draw(ui.elements());
+            const std::vector<std::uint8_t> got = screen();
+            int wrong = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+            EXPECT_EQ(wrong, 0);
+            if (frame == 0) kept = gui.stretchedCopies();
+            else EXPECT_EQ(gui.stretchedCopies(), kept + c.copied);
+            gui.endFrame();
+        }
+        EXPECT_NE(want[4 * (270 * 960 + 40) + 1], 0) << "the cover hides all";
     }
+    for (int frame = 0; frame < 200; ++frame) gui.endFrame();
+    EXPECT_EQ(gui.stretchedCopies(), 0u) << "copies unused for a while are let go";
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, restore.c_str());
 }
 
