@@ -98,6 +98,30 @@ const stageFeel::ClassFacts& stageFeel::facts(std::string_view n) {
     return slot.facts;
 }
 
+stageFeel::Known& stageFeel::known(const Entity& e, std::uint32_t slot) {
+    if (slot >= known_.size()) known_.resize(slot + 1);
+    Known& k = known_[slot];
+    if (k.id == e.id()) return k;
+    k = {};
+    k.id = e.id();
+    k.seenAt = seen_.size();  // none yet
+    k.hostile = hostileTag(e.tag);
+    for (std::size_t i = 0; i < e.behaviours.size(); ++i) {
+        const std::string_view n = e.behaviours[i]->className();
+        const ClassFacts& f = facts(n);
+        if (f.big) k.big = true;
+        if (f.boss) {
+            k.boss = true;
+            k.bossClass = n;
+        }
+        if (!k.hp && f.hp) {
+            k.hp = f.hp;
+            k.hpOwner = i;
+        }
+    }
+    return k;
+}
+
 void stageFeel::scan() {
     ++frame_;
     const float step = dt();
@@ -115,30 +139,21 @@ void stageFeel::scan() {
     for (std::uint32_t slot : scene.order()) {
         const Entity* e = scene.at(slot);
         if (!e || e->removing() || !e->activeInHierarchy()) continue;
-        const bool hostile = hostileTag(e->tag);
-        bool big = false, boss = false;
-        int hp = 0;
-        bool hasHp = false;
-        std::string_view bossClass;
-        for (const auto& b : e->behaviours) {
-            const std::string_view n = b->className();
-            const ClassFacts& f = facts(n);
-            if (f.big) big = true;
-            if (f.boss) {
-                boss = true;
-                bossClass = n;
-            }
-            if (hasHp || !f.hp) continue;
-            hp = *static_cast<const int*>(f.hp->access(*b));
-            hasHp = true;
-        }
-        if (!hostile && !big) continue;
-        const Vec2 at{e->x(), e->y()};
+        Known& k = known(*e, slot);
+        if (!k.hostile && !k.big) continue;
+        const bool hasHp = k.hp != nullptr;
+        const int hp =
+            hasHp ? *static_cast<const int*>(k.hp->access(*e->behaviours[k.hpOwner])) : 0;
+        const Vec3 p = e->position();
+        const Vec2 at{p.x, p.y};
         const std::uint32_t id = e->id();
-        auto [it, fresh] = seen_.try_emplace(id);
-        Seen& s = it->second;
-        if (fresh) order_.push_back(id);
-        else if (hasHp && hp < s.hp && inView(at)) {
+        const bool fresh = k.seenAt >= seen_.size() || seen_[k.seenAt].id != id;
+        if (fresh) {
+            k.seenAt = seen_.size();
+            seen_.emplace_back();
+        }
+        Seen& s = seen_[k.seenAt];
+        if (!fresh && hasHp && hp < s.hp && inView(at)) {
             bursts_.push_back({at, 0, false});  // a shot got through
             auto f = std::find_if(flashes_.begin(), flashes_.end(),
                                   [id](const Flash& x) { return x.id == id; });
@@ -149,12 +164,13 @@ void stageFeel::scan() {
                 entity().audio.playOneShot("hit", 0.8f);
             }
         }
-        s = {at, hasHp ? hp : 0, hostile, big, boss, frame_};
+        const bool boss = k.boss;
+        s = {at, hp, k.hostile, k.big, boss, frame_, id, slot};
         if (boss && std::find(warned_.begin(), warned_.end(), id) == warned_.end() &&
             at.y < view::kCentreY + view::kHalfHeight + kWarnAhead) {
             warned_.push_back(id);
             // one announcement per kind of boss (stage 1's three escort leaders come as one)
-            const std::string kind(bossClass);
+            const std::string kind(k.bossClass);
             if (std::find(warnedKinds_.begin(), warnedKinds_.end(), kind) == warnedKinds_.end()) {
                 warnedKinds_.push_back(kind);
                 warnLeft_ = warnSeconds;
@@ -181,8 +197,7 @@ void stageFeel::scan() {
     const int gained = lastScore_ >= 0 ? score - lastScore_ : 0;
     lastScore_ = score;
     std::vector<const Seen*> gone;
-    for (std::uint32_t id : order_) {
-        const Seen& s = seen_[id];
+    for (const Seen& s : seen_) {
         if (s.frame + 1 == frame_ && inView(s.at) &&
             s.at.y > view::kCentreY - view::kHalfHeight + 1)
             gone.push_back(&s);
@@ -198,11 +213,9 @@ void stageFeel::scan() {
     // the fighter lost
     if (lastDead_ >= 0 && board.config.dead > lastDead_) startShake(kLossShake);
     lastDead_ = board.config.dead;
-    std::erase_if(order_, [&](std::uint32_t id) {
-        if (seen_[id].frame == frame_) return false;
-        seen_.erase(id);
-        return true;
-    });
+    std::erase_if(seen_, [this](const Seen& s) { return s.frame != frame_; });
+    // what is left was seen in this frame, so its slot still knows it
+    for (std::size_t i = 0; i < seen_.size(); ++i) known_[seen_[i].slot].seenAt = i;
 
     // a wingman joined
     if (board.config.talvon > 0 && lastTalvon_ == 0 && entity().hasAudio)

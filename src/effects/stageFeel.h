@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/gui.h"
@@ -54,7 +53,20 @@ private:
         bool big = false;
         bool boss = false;
         std::uint64_t frame = 0;
+        std::uint32_t id = 0;    // the entity's
+        std::uint32_t slot = 0;  // its place in the scene
     };
+    // What scan() needs of one entity, worked out when it first shows: its tag and behaviours
+    // are set when it is made, so only its place, its hit points and where it is change.
+    struct Known {
+        std::uint32_t id = 0;  // 0: nothing known about the entity in this slot
+        bool hostile = false, big = false, boss = false;
+        std::string_view bossClass;
+        const FieldInfo* hp = nullptr;  // of behaviour hpOwner, the first with one
+        std::size_t hpOwner = 0;
+        std::size_t seenAt = 0;  // its entry in seen_, while it has one
+    };
+    Known& known(const Entity& e, std::uint32_t slot);
     // What scan() needs of a behaviour class, worked out once per class.
     struct ClassFacts {
         bool big = false, boss = false;
@@ -78,8 +90,8 @@ private:
     };
     std::vector<ClassSlot> classes_;
     std::size_t classCount_ = 0;
-    std::unordered_map<std::uint32_t, Seen> seen_;  // entity id -> what it was last frame
-    std::vector<std::uint32_t> order_;              // ids in first-seen order (deterministic)
+    std::vector<Seen> seen_;    // what each was last frame, in first-seen order (deterministic)
+    std::vector<Known> known_;  // by the entity's slot
     std::vector<Burst> bursts_;
     std::vector<Popup> popups_;
     std::vector<Flash> flashes_;
