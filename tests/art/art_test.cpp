@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +167,67 @@ TEST_F(Catalogue, SheetsHaveAFrameInEveryCell) {
 TEST_F(Catalogue, DrawingIsRepeatable) {
     for (const SpriteInfo& s : tv::art::sprites())
         EXPECT_EQ(hashOf(tv::art::makeSprite(s.id)), hashOf(image(s.id))) << s.id;
+}
+
+// The pixels every picture had when this table was made: the disk cache, the committed screenshots
+// and the replays' pictures rely on drawing never changing by a bit, so a faster drawing path must
+// give exactly these. A deliberate change of art updates the table in the same commit.
+constexpr std::pair<std::string_view, std::uint64_t> kPixelHashes[] = {
+    {"fighter", 0x480da13a556337a5ull},       {"fighter_wing1", 0x58428cd932bd7f30ull},
+    {"fighter_wing2", 0xdf4d75172bec81a6ull}, {"fighter_keyboard", 0x838be1b9e8770047ull},
+    {"hitbox", 0x6e16c5e942960a37ull},        {"shot", 0xe2db2d4869475eefull},
+    {"shot2", 0x4620e1716c08b345ull},         {"bomb", 0x4ca6e00279e31defull},
+    {"eshot", 0x36b20602f9e32c83ull},         {"eshot_fast", 0x5efa39703b99ef79ull},
+    {"eshot_big", 0x371e9690ad1e2d3full},     {"enemy_dart", 0xfe88cb8559f72f77ull},
+    {"enemy_saucer", 0x1af42b82672e3a8full},  {"enemy_bomber", 0xe92005065ec914aaull},
+    {"enemy_pod", 0xb1e4f177446000e3ull},     {"enemy_spinner", 0x62a110b1848c6093ull},
+    {"enemy_tank", 0x7338e8d26525e97bull},    {"enemy_walker", 0xb9c2bd0b581c5399ull},
+    {"enemy_diamond", 0xd883fd6f24e3defeull}, {"enemy_cube", 0xbe7cd710a0a8b9ffull},
+    {"enemy_weaver", 0x6b4ebca8613b06a0ull},  {"enemy_diver", 0x877a665d702bc7f1ull},
+    {"enemy_circler", 0x3ca080882ba88d6aull}, {"enemy_gunner", 0x4df9d038d1f7ea8bull},
+    {"elite1", 0xbf93b31114d10141ull},        {"elite2", 0x2dd7769f115c57e1ull},
+    {"elite3", 0x24612b199a2b31c9ull},        {"elite4", 0xa12f91bc14c88e4full},
+    {"elite5", 0xffedf124f65c18f3ull},        {"boss1", 0xc096ac737160c8cdull},
+    {"boss2", 0x1d71726a25651f2bull},         {"boss3", 0x3de77b44f2774277ull},
+    {"boss4", 0x7babea95950e908cull},         {"boss5", 0xa4c78bb28d9b94c3ull},
+    {"boss_final", 0xd8231860a476ba99ull},    {"boss_hub", 0x9b506c4f1584acd3ull},
+    {"boss_orb", 0x7b0ab76f719f74efull},      {"turret", 0xf63c250a87992973ull},
+    {"turret_big", 0xe0b996173cf84697ull},    {"emplacement", 0x5d196d0b4cdf16f7ull},
+    {"rock_small", 0x6bd040d674a4e307ull},    {"rock_big", 0x68c15b2431a62e10ull},
+    {"wall_left", 0xd4bef879114392ecull},     {"wall_right", 0xd2e67c04c7799992ull},
+    {"block", 0x27567539dbb68031ull},         {"pillar", 0x8f34fe70d1398e91ull},
+    {"centre_piece", 0x820fe184d4721d9full},  {"piece", 0x1263be0ae11ff8efull},
+    {"drifter", 0xe96631cdefa8cdf1ull},       {"cloud", 0x6c498d57c369c301ull},
+    {"cloud_dark", 0x78e3a3dd672db2cdull},    {"pickup_crescent", 0xe328093bc79c2ae9ull},
+    {"pickup_twin", 0x929580d0a85257e9ull},   {"pickup_plain", 0xc9284f196e1153e9ull},
+    {"explosion", 0x0105d87a711c0ed5ull},     {"explosion_big", 0xb950c5263e3bb12bull},
+    {"spark", 0xfab05c49ee0473bcull},         {"smoke", 0xa0c25b2858c293c4ull},
+    {"hud_band", 0x1393017b298aa583ull},      {"bar", 0xccf07eb7b6f8d673ull},
+    {"burst", 0x21b5e8debcc36a3bull},         {"debris", 0x24805072ebaa2c28ull},
+    {"warning_band", 0x975acf278ad5982bull},  {"bg_stage1", 0xdb9a73325cf75583ull},
+    {"bg_stage2", 0xd90bee2e833d6383ull},     {"bg_stage3", 0xd11b86e1e2913d83ull},
+    {"bg_stage4", 0x722ff56c23e4a883ull},     {"bg_stage5", 0x719fd15c00bec883ull},
+    {"bg_final", 0x2ae6958ff7297783ull},      {"bg_title", 0xb8def1e2f6604083ull},
+    {"bg_ending", 0x564e016c711fff83ull},     {"logo", 0x20daf965d4321c28ull},
+    {"title", 0x8430e70771e3a791ull},         {"fade", 0x2efa7a63cc7b7ca3ull},
+    {"gameover_bg", 0xb9c369eb15e51f83ull},   {"button", 0x7a201280df7983e9ull},
+    {"button_hover", 0x9faf170e2d45ae6dull},  {"button_pressed", 0x1633554abd86745full},
+    {"panel", 0xff2b6e6303e7b983ull},         {"focus_ring", 0xca33c0e04c7723d3ull},
+    {"rating_1", 0xf3e98dcadb7a6de1ull},      {"rating_2", 0x9c3fa327e6b25d13ull},
+    {"rating_3", 0xd63707d7493bd99bull},      {"rating_4", 0xad354e0cca6aaabfull},
+    {"rating_5", 0x6bfe2567eec82eb1ull},      {"rating_6", 0x729564eadea75973ull},
+    {"rating_7", 0x076f84403c0e9d63ull},
+};
+
+TEST_F(Catalogue, EveryPictureKeepsItsExactPixels) {
+    std::set<std::string_view> listed;
+    for (const auto& [id, hash] : kPixelHashes) {
+        listed.insert(id);
+        ASSERT_NE(tv::art::findSprite(id), nullptr) << id << " is no longer in the catalogue";
+        EXPECT_EQ(hashOf(image(id)), hash) << id << " draws different pixels";
+    }
+    for (const SpriteInfo& s : tv::art::sprites())
+        EXPECT_TRUE(listed.contains(s.id)) << s.id << " has no pixel hash in the table";
 }
 
 TEST(Sprites, UnknownIdsGiveNothing) {
