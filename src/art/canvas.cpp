@@ -298,85 +298,42 @@ void Canvas::clear(Colour c) {
     }
 }
 
-void Canvas::set(int x, int y, Colour c) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
-    const float a = clamp01(c.a);
-    d[0] = c.r * a;
-    d[1] = c.g * a;
-    d[2] = c.b * a;
-    d[3] = a;
-}
-
-void Canvas::put(int x, int y, Colour c, Blend blend) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
-    const float a = clamp01(c.a);
-    const float sr = c.r * a, sg = c.g * a, sb = c.b * a;
-    switch (blend) {
-        case Blend::Over: {
-            const float k = 1 - a;
-            d[0] = sr + d[0] * k;
-            d[1] = sg + d[1] * k;
-            d[2] = sb + d[2] * k;
-            d[3] = a + d[3] * k;
-            break;
-        }
-        case Blend::Add:
-            d[0] += sr;
-            d[1] += sg;
-            d[2] += sb;
-            d[3] += a * (1 - d[3]);
-            break;
-        case Blend::Behind: {
-            const float k = 1 - d[3];
-            d[0] += sr * k;
-            d[1] += sg * k;
-            d[2] += sb * k;
-            d[3] += a * k;
-            break;
-        }
-        case Blend::Erase:
-            for (int i = 0; i < 4; ++i) d[i] *= 1 - a;
-            break;
-    }
-}
-
-Colour Canvas::get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
-    const float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
-    if (d[3] <= 1e-6f) return {0, 0, 0, 0};
-    return {std::min(1.f, d[0] / d[3]), std::min(1.f, d[1] / d[3]), std::min(1.f, d[2] / d[3]),
-            std::min(1.f, d[3])};
-}
-
 Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
-    struct Edge {
-        float x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
+    // The corners in pixels first: the bounds reject a shape wholly off the canvas (grounds draw
+    // each shape three times, a period apart) before any edge is built.
+    std::vector<Vec2>& pts = scratch_.points;
+    pts.clear();
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const auto& contour : path.contours()) {
-        const std::size_t n = contour.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec2 p = m_.apply(contour[i]), q = m_.apply(contour[(i + 1) % n]);
+    for (const auto& contour : path.contours())
+        for (const Vec2& u : contour) {
+            const Vec2 p = m_.apply(u);
+            pts.push_back(p);
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
-            if (p.y == q.y) continue;
-            if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1});
-            else edges.push_back({q.x, q.y, p.x, p.y, -1});
         }
-    }
     Coverage cov;
-    if (edges.empty()) return cov;
+    if (pts.empty()) return cov;
     const int bx0 = std::max(0, int(std::floor(minX)) - margin),
               bx1 = std::min(w_ - 1, int(std::floor(maxX)) + margin);
     const int by0 = std::max(0, int(std::floor(minY)) - margin),
               by1 = std::min(h_ - 1, int(std::floor(maxY)) + margin);
     if (bx0 > bx1 || by0 > by1) return cov;
+    std::vector<CoverageEdge>& edges = scratch_.edges;
+    edges.clear();
+    std::size_t first = 0;
+    for (const auto& contour : path.contours()) {
+        const std::size_t n = contour.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 p = pts[first + i], q = pts[first + (i + 1) % n];
+            if (p.y == q.y) continue;
+            if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1});
+            else edges.push_back({q.x, q.y, p.x, p.y, -1});
+        }
+        first += n;
+    }
+    if (edges.empty()) return cov;
     cov.x0 = bx0;
     cov.y0 = by0;
     cov.w = bx1 - bx0 + 1;
@@ -384,11 +341,14 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
     cov.v.assign(std::size_t(cov.w) * std::size_t(cov.h), 0.f);
 
     // Edges sorted by top so each sample row only looks at the ones that can cross it.
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    std::vector<const Edge*> active;
+    std::sort(edges.begin(), edges.end(),
+              [](const CoverageEdge& a, const CoverageEdge& b) { return a.y0 < b.y0; });
+    std::vector<const CoverageEdge*>& active = scratch_.active;
+    active.clear();
     std::size_t next = 0;
-    std::vector<std::pair<float, int>> xs;
-    std::vector<int> counts(std::size_t(cov.w));
+    std::vector<std::pair<float, int>>& xs = scratch_.xs;
+    std::vector<int>& counts = scratch_.counts;
+    counts.assign(std::size_t(cov.w), 0);
     const int sMin = bx0 * 4, sMax = (bx1 + 1) * 4;
     const int ry0 = std::max(by0, int(std::floor(minY))),
               ry1 = std::min(by1, int(std::floor(maxY)));
@@ -400,7 +360,7 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
             while (next < edges.size() && edges[next].y0 <= sy) active.push_back(&edges[next++]);
             xs.clear();
             std::size_t keep = 0;
-            for (const Edge* e : active) {
+            for (const CoverageEdge* e : active) {
                 if (e->y1 <= sy) continue;
                 active[keep++] = e;
                 if (sy < e->y0) continue;

@@ -1,10 +1,12 @@
 // The small vector rasteriser every sprite is drawn with: paths, paints, 4x4 supersampled coverage.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "art/art.h"
@@ -154,17 +156,33 @@ public:
     Image toImage() const;
     Vec2 userAt(float px, float py) const;
 
-private:
     struct Affine {
         float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;  // px = a x + b y + c, py = d x + e y + f
         Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + c, d * p.x + e * p.y + f}; }
     };
+    // Pixel to user coordinates, made once for loops that ask userAt for many pixels.
+    Affine userMap() const { return inverse(m_); }
+
+private:
     static Affine inverse(const Affine& m);
     struct Coverage {
         int x0 = 0, y0 = 0, w = 0, h = 0;
         std::vector<float> v;  // 0..1 per pixel of the box
     };
     Coverage coverage(const Path& path, int margin) const;
+    struct CoverageEdge {
+        float x0, y0, x1, y1;
+        int dir;
+    };
+    // Working memory of coverage(), kept between fills: a ground fills thousands of small shapes.
+    struct Scratch {
+        std::vector<Vec2> points;
+        std::vector<CoverageEdge> edges;
+        std::vector<const CoverageEdge*> active;
+        std::vector<std::pair<float, int>> xs;
+        std::vector<int> counts;
+    };
+    mutable Scratch scratch_;
     void composite(const Coverage& cov, const Paint& paint, float strength, Blend blend);
 
     int w_, h_;
@@ -172,5 +190,60 @@ private:
     Affine m_;
     std::vector<Affine> stack_;
 };
+
+// Inline: the per-pixel loops (shade, recolour, composite) call these for every pixel.
+inline float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+inline void Canvas::set(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    const float a = clampUnit(c.a);
+    d[0] = c.r * a;
+    d[1] = c.g * a;
+    d[2] = c.b * a;
+    d[3] = a;
+}
+
+inline void Canvas::put(int x, int y, Colour c, Blend blend) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    const float a = clampUnit(c.a);
+    const float sr = c.r * a, sg = c.g * a, sb = c.b * a;
+    switch (blend) {
+        case Blend::Over: {
+            const float k = 1 - a;
+            d[0] = sr + d[0] * k;
+            d[1] = sg + d[1] * k;
+            d[2] = sb + d[2] * k;
+            d[3] = a + d[3] * k;
+            break;
+        }
+        case Blend::Add:
+            d[0] += sr;
+            d[1] += sg;
+            d[2] += sb;
+            d[3] += a * (1 - d[3]);
+            break;
+        case Blend::Behind: {
+            const float k = 1 - d[3];
+            d[0] += sr * k;
+            d[1] += sg * k;
+            d[2] += sb * k;
+            d[3] += a * k;
+            break;
+        }
+        case Blend::Erase:
+            for (int i = 0; i < 4; ++i) d[i] *= 1 - a;
+            break;
+    }
+}
+
+inline Colour Canvas::get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+    const float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    if (d[3] <= 1e-6f) return {0, 0, 0, 0};
+    return {std::min(1.f, d[0] / d[3]), std::min(1.f, d[1] / d[3]), std::min(1.f, d[2] / d[3]),
+            std::min(1.f, d[3])};
+}
 
 }  // namespace tv::art

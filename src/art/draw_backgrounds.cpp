@@ -20,6 +20,19 @@ float tileNoise(Vec2 p, int cells, int octaves, std::uint32_t seed) {
     return fbm((p.x + 100) * k, (p.y + kPeriod * .5f) * k, octaves, cells, seed);
 }
 
+// tileNoise() for the many points of a Field: the same values, with lattice work shared between
+// neighbouring points.
+class TileNoise {
+public:
+    TileNoise(int cells, int octaves, std::uint32_t seed)
+        : k_(float(cells) / kPeriod), fbm_(octaves, cells, seed) {}
+    float operator()(Vec2 p) { return fbm_((p.x + 100) * k_, (p.y + kPeriod * .5f) * k_); }
+
+private:
+    float k_;
+    FbmSampler fbm_;
+};
+
 // A smooth function of the ground sampled every few pixels and read back with bilinear blending:
 // the grounds' noise is slow, so this costs a fraction of evaluating it per pixel. Rows wrap, so a
 // function that repeats every period keeps the strip seamless.
@@ -28,10 +41,11 @@ public:
     template <class F>
     Field(const Canvas& c, F&& fn)
         : w_(c.width() / kStep + 2), h_(c.height() / kStep), v_(std::size_t(w_ * h_)) {
+        const Canvas::Affine user = c.userMap();
         for (int gy = 0; gy < h_; ++gy)
             for (int gx = 0; gx < w_; ++gx)
                 v_[std::size_t(gy * w_ + gx)] =
-                    fn(c.userAt(float(gx * kStep) + .5f, float(gy * kStep) + .5f));
+                    fn(user.apply({float(gx * kStep) + .5f, float(gy * kStep) + .5f}));
     }
     float at(int x, int y) const {
         const int gx = x / kStep, gy = y / kStep;
@@ -119,8 +133,8 @@ void flare(Canvas& c, Vec2 p, float size, Colour col) {
 
 // ---- stage 1: grassland and forest ----
 void grassland(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 101); }),
-        fm(c, [](Vec2 p) { return tileNoise(p, 6, 3, 102); });
+    const Field fn(c, [t = TileNoise(12, 4, 101)](Vec2 p) mutable { return t(p); }),
+        fm(c, [t = TileNoise(6, 3, 102)](Vec2 p) mutable { return t(p); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
         Colour g = mix(hex(0x1A3418), hex(0x2E4C22), n);
@@ -166,9 +180,10 @@ void grassland(Canvas& c) {
 
 // ---- stage 2: desert canyon ----
 void desert(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 201); });
-    const Field fd(
-        c, [](Vec2 p) { return .5f + .5f * std::sin(p.x * .9f + tileNoise(p, 6, 2, 202) * 9); });
+    const Field fn(c, [t = TileNoise(12, 4, 201)](Vec2 p) mutable { return t(p); });
+    const Field fd(c, [t = TileNoise(6, 2, 202)](Vec2 p) mutable {
+        return .5f + .5f * std::sin(p.x * .9f + t(p) * 9);
+    });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), dunes = fd.at(x, y);
         return mix(mix(hex(0x5A3E24), hex(0x7A5632), n), hex(0x4A3220), dunes * .35f);
@@ -198,8 +213,8 @@ void desert(Canvas& c) {
 
 // ---- stage 3: sea and islands ----
 void sea(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 12, 4, 301); });
-    const Field fw(c, [](Vec2 p) { return tileNoise(p, 24, 2, 302) * 12; });
+    const Field fn(c, [t = TileNoise(12, 4, 301)](Vec2 p) mutable { return t(p); });
+    const Field fw(c, [t = TileNoise(24, 2, 302)](Vec2 p) mutable { return t(p) * 12; });
     c.shade([&](Vec2 p, int x, int y) {
         const float n = fn.at(x, y);
         const float waves = std::sin(p.y * 3.1f + fw.at(x, y));
@@ -247,7 +262,7 @@ void dim(Canvas& c, float amount) {
 
 // ---- stage 4: industrial base ----
 void industrial(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 24, 3, 402); });
+    const Field fn(c, [t = TileNoise(24, 3, 402)](Vec2 p) mutable { return t(p); });
     c.shade([&](Vec2 p, int x, int y) {
         const int px = int(std::floor((p.x + 24) / 8)), py = int(std::floor((p.y + 48) / 8)) % 12;
         const float tint = hash01(px, py, 401);
@@ -360,10 +375,11 @@ void station(Canvas& c) {
 
 // ---- nebula grounds: final stage, title and ending ----
 void nebula(Canvas& c, Colour deep, Colour a, Colour b, std::uint32_t seed, int starCount) {
-    const Field fn(c, [&](Vec2 p) {
-        return tileNoise(p + Vec2{tileNoise(p, 6, 2, seed + 1) * 12, 0}, 8, 5, seed + 2);
-    });
-    const Field fm(c, [&](Vec2 p) { return tileNoise(p, 12, 3, seed + 3); });
+    const Field fn(
+        c, [warp = TileNoise(6, 2, seed + 1), t = TileNoise(8, 5, seed + 2)](Vec2 p) mutable {
+            return t(p + Vec2{warp(p) * 12, 0});
+        });
+    const Field fm(c, [t = TileNoise(12, 3, seed + 3)](Vec2 p) mutable { return t(p); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
         const float cloud = std::clamp((n - .42f) * 2.2f, 0.f, 1.f);
@@ -377,8 +393,8 @@ void nebula(Canvas& c, Colour deep, Colour a, Colour b, std::uint32_t seed, int 
 }
 
 void dawn(Canvas& c) {
-    const Field fn(c, [](Vec2 p) { return tileNoise(p, 8, 5, 801); }),
-        fm(c, [](Vec2 p) { return tileNoise(p, 16, 3, 802); });
+    const Field fn(c, [t = TileNoise(8, 5, 801)](Vec2 p) mutable { return t(p); }),
+        fm(c, [t = TileNoise(16, 3, 802)](Vec2 p) mutable { return t(p); });
     c.shade([&](Vec2, int x, int y) {
         const float n = fn.at(x, y), m = fm.at(x, y);
         const Colour sky = mix(hex(0x2A2A5A), hex(0x4A3A6A), m);

@@ -166,10 +166,10 @@ Canvas fade(int w, int h, int) {
 
 Canvas gameOver(int w, int h, int) {
     Canvas c = canvasFor(w, h, 100);
-    c.shade([](Vec2 p, int, int y) {
+    c.shade([noise = FbmSampler(4, 0, 901)](Vec2 p, int, int y) mutable {
         const float d = std::sqrt(p.x * p.x + p.y * p.y * 1.4f) / 55.f;
         Colour col = mix(hex(0x3A0A16), hex(0x040206), std::clamp(d, 0.f, 1.f));
-        const float n = fbm(p.x * .08f + 5, p.y * .08f + 5, 4, 0, 901);
+        const float n = noise(p.x * .08f + 5, p.y * .08f + 5);
         col = mix(col, hex(0x5A1420), std::max(0.f, n - .55f) * 1.2f);
         if (y % 4 == 0) col = darker(col, .25f);
         return col;
