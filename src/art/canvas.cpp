@@ -24,6 +24,24 @@ float signedArea(std::span<const Vec2> pts) {
 // Fine enough for a 300-pixel circle to stay within a fifth of a pixel.
 constexpr int kCircleSegments = 72;
 
+// The cosine and sine of every circle corner's angle, worked out once: the grounds draw thousands
+// of circles, and each would otherwise call both for all 72 corners.
+struct UnitCircle {
+    std::array<float, kCircleSegments> cos, sin;
+};
+const UnitCircle& unitCircle() {
+    static const UnitCircle table = [] {
+        UnitCircle t{};
+        for (int i = 0; i < kCircleSegments; ++i) {
+            const float a = 2 * kPi * float(i) / float(kCircleSegments);
+            t.cos[std::size_t(i)] = std::cos(a);
+            t.sin[std::size_t(i)] = std::sin(a);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Three box passes approximate a gaussian; running sums keep it linear in the box size.
 void boxBlur(std::vector<float>& v, int w, int h, int r) {
     if (r < 1) return;
@@ -160,9 +178,9 @@ Path& Path::ellipse(Vec2 c, float rx, float ry, float rotation) {
     constexpr int n = kCircleSegments;
     std::vector<Vec2> pts(static_cast<std::size_t>(n));
     const float cr = std::cos(rotation), sr = std::sin(rotation);
+    const UnitCircle& unit = unitCircle();
     for (int i = 0; i < n; ++i) {
-        const float t = 2 * kPi * float(i) / float(n);
-        const float x = rx * std::cos(t), y = ry * std::sin(t);
+        const float x = rx * unit.cos[std::size_t(i)], y = ry * unit.sin[std::size_t(i)];
         pts[std::size_t(i)] = {c.x + x * cr - y * sr, c.y + x * sr + y * cr};
     }
     return poly(pts);
@@ -174,8 +192,10 @@ Path& Path::ring(Vec2 c, float outer, float inner) {
     circle(c, outer);
     constexpr int n = kCircleSegments;
     std::vector<Vec2> pts(static_cast<std::size_t>(n));
+    const UnitCircle& unit = unitCircle();
     for (int i = 0; i < n; ++i)
-        pts[std::size_t(i)] = c + polar(inner, 2 * kPi * float(i) / float(n));
+        pts[std::size_t(i)] =
+            c + Vec2{inner * unit.cos[std::size_t(i)], inner * unit.sin[std::size_t(i)]};
     return hole(pts);
 }
 
