@@ -48,7 +48,7 @@ SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b)
 void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color color, float u0,
                        float v0, float u1, float v1) {
     if (texture != texture_) {
-        flush();
+        if (!vertices_.empty()) flush();
         texture_ = texture;
     }
     // SDL refuses a whole call if any texture coordinate lies outside 0..1
@@ -65,7 +65,67 @@ void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
+void SpriteBatch::clearFirst() {
+    clearPending_ = true;
+    cleared_ = false;
+    if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
+}
+
+bool SpriteBatch::coversTarget() const {
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (!texture_ || targetW_ <= 0 || targetH_ <= 0 ||
+        SDL_GetTextureBlendMode(texture_, &blend) != 0 || blend != SDL_BLENDMODE_NONE ||
+        vertices_.empty() || vertices_.size() > 4 * 8)
+        return false;
+    // upright rectangles on whole pixels, as the sized copies are drawn; the screen cut at their
+    // edges into cells, each cell inside one of them
+    std::vector<int> xs{0, targetW_}, ys{0, targetH_};
+    struct Box {
+        int l, t, r, b;
+    };
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < vertices_.size(); i += 4) {
+        const SDL_FPoint a = vertices_[i].position, c = vertices_[i + 2].position;
+        if (vertices_[i + 1].position.x != c.x || vertices_[i + 1].position.y != a.y ||
+            vertices_[i + 3].position.x != a.x || vertices_[i + 3].position.y != c.y)
+            return false;
+        if (!(std::fabs(a.x) < 1e6f && std::fabs(a.y) < 1e6f && std::fabs(c.x) < 1e6f &&
+              std::fabs(c.y) < 1e6f) ||
+            a.x != std::floor(a.x) || a.y != std::floor(a.y) || c.x != std::floor(c.x) ||
+            c.y != std::floor(c.y) || !(a.x < c.x) || !(a.y < c.y))
+            return false;
+        const Box b{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(c.x),
+                    static_cast<int>(c.y)};
+        boxes.push_back(b);
+        for (int x : {b.l, b.r})
+            if (x > 0 && x < targetW_) xs.push_back(x);
+        for (int y : {b.t, b.b})
+            if (y > 0 && y < targetH_) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
+            const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return b.l <= xs[i] && xs[i + 1] <= b.r && b.t <= ys[j] && ys[j + 1] <= b.b;
+            });
+            if (!inside) return false;
+        }
+    return true;
+}
+
 void SpriteBatch::flush() {
+    if (clearPending_) {
+        clearPending_ = false;
+        // a full-screen fill is a tenth of a frame's drawing at 1920x1080, for nothing when a
+        // ground is copied over all of it next
+        if (!coversTarget()) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            cleared_ = true;
+        }
+    }
     if (!vertices_.empty() && texture_) {
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
@@ -96,9 +156,10 @@ void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out) {
 }
 
 FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeight,
-                               const WorldLook& look) {
+                               const WorldLook& look, bool clear) {
     stats_ = {};
     batch_.resetStats();
+    if (clear) batch_.clearFirst();
     const WorldView view{pixelWidth, pixelHeight, look.offset.x, look.offset.y};
     collectDrawItems(scene, items_);
     for (const DrawItem& it : items_) {
@@ -116,6 +177,7 @@ FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeig
     }
     batch_.flush();
     stats_.drawCalls += batch_.drawCalls();
+    stats_.cleared = clear && batch_.cleared();
     return stats_;
 }
 
@@ -428,9 +490,7 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
 }
 
 void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    world_.draw(game.scene(), pixelWidth, pixelHeight, game.gui.worldLook());
+    world_.draw(game.scene(), pixelWidth, pixelHeight, game.gui.worldLook(), true);
     gui_.draw(game.gui.elements());
 }
 

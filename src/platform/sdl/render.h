@@ -28,10 +28,20 @@ public:
     void flush();
     int drawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
+    // The target is cleared to black at the first flush, unless what that flush draws overwrites
+    // every pixel of it anyway (an opaque ground copied over the screen).
+    void clearFirst();
+    // Whether the last clearFirst() cleared.
+    bool cleared() const { return cleared_; }
 
 private:
+    // The quads waiting are copies (no blending) that together cover the whole target.
+    bool coversTarget() const;
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    bool clearPending_ = false, cleared_ = false;
+    int targetW_ = 0, targetH_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawCalls_ = 0;
@@ -42,6 +52,7 @@ SDL_Color toSdlColor(Color c);
 
 struct FrameStats {
     int sprites = 0, texts = 0, drawCalls = 0;
+    bool cleared = false;  // the target was cleared before the world was drawn
 };
 
 // Everything visible in draw order: z, then layer, then creation order.
@@ -58,8 +69,9 @@ public:
     WorldRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
         : renderer_(r), textures_(textures), text_(text), batch_(r) {}
     // `look`: the GUI pass's wishes for the world's picture (a shake, entities drawn white).
-    FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight,
-                    const WorldLook& look = {});
+    // `clear`: the target is black under the world (cleared unless the world covers all of it).
+    FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight, const WorldLook& look = {},
+                    bool clear = false);
 
 private:
     // `id`: the picture drawn (the entity's sprite, or its white silhouette).

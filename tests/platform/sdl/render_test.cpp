@@ -333,6 +333,64 @@ TEST_F(Canvas, ABigCopyIsTheWholeResampleAcrossItsBands) {
     }
 }
 
+// The screen is cleared under the world unless an opaque ground is copied over every pixel of it
+// (the clear is then left out); either way nothing of the frame before shows through.
+TEST_F(Canvas, NothingOfTheFrameBeforeShowsWhereverTheGroundIs) {
+    Picture ground = solid(16, 16, 100, 60, 0x336699FFu);
+    ground.opaque = true;
+    ground.rgba[5] = 0x99AA33FFu;
+    Picture glass = ground;
+    glass.opaque = false;
+    for (std::uint32_t& px : glass.rgba) px = (px & 0xFFFFFF00u) | 0x80u;
+    textures.add("ground", ground);
+    textures.add("glass", glass);
+    const std::string sprite = R"(,{"name": "s", "pos": [0, 0, 1], "sprite": "white"})";
+    const struct {
+        const char* what;
+        std::string entities;
+        Vec2 shake;
+        bool cleared;
+    } cases[] = {
+        {"an opaque ground over the screen",
+         R"({"name": "g", "sprite": "ground"})" + sprite,
+         {},
+         false},
+        {"scrolled, in two pieces",
+         R"({"name": "g", "sprite": "ground", "textureOffset": [0.2, 0.3]})" + sprite,
+         {},
+         false},
+        {"shaken off the left edge",
+         R"({"name": "g", "sprite": "ground"})" + sprite,
+         {25, 0},
+         true},
+        {"see-through", R"({"name": "g", "sprite": "glass"})" + sprite, {}, true},
+        {"faded",
+         R"({"name": "g", "sprite": "ground", "color": [1, 1, 1, 0.5]})" + sprite,
+         {},
+         true},
+        {"too small", R"({"name": "g", "sprite": "ground", "scale": [0.5, 1]})" + sprite, {}, true},
+        {"nothing but a sprite", sprite.substr(1), {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.load(R"({"entities": [)" + c.entities + "]}");
+        SDL_SetRenderDrawColor(renderer.get(), 255, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        WorldLook look;
+        look.offset = c.shake;
+        const FrameStats st = world.draw(g->scene(), 960, 540, look, true);
+        EXPECT_EQ(st.cleared, c.cleared);
+        std::vector<std::uint8_t> px(960 * 540 * 4);
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4);
+        int red = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            red += px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 0;
+        EXPECT_EQ(red, 0) << "pixels of the frame before";
+        EXPECT_RGB(at(c.shake.x, c.shake.y), 255, 255, 255);
+        textures.endFrame();
+    }
+}
+
 TEST_F(Canvas, SmallTurnedCellsShareCopiesThatBigOnesDoNot) {
     textures.setPixelExact(true);
     // a turn of one degree moves the corner of an 8-pixel cell by a tenth of a pixel
