@@ -26,18 +26,45 @@ TEST(JsonOut, NumbersInTheJsonLibrarysStyle) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, "0.0"},        {-0.0f, "-0.0"},     {1.0f, "1.0"},
-        {-35.4f, "-35.4"},    {0.1f, "0.1"},       {2.7666655f, "2.7666655"},
-        {0.0001f, "0.0001"},  {0.00001f, "1e-05"}, {123456789.0f, "123456790.0"},
-        {1e15f, "1e+15"},     {1e16f, "1e+16"},    {3.0e38f, "3e+38"},
-        {1.5e-7f, "1.5e-07"}, {-1e-45f, "-1e-45"}, {std::nanf(""), "null"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {1.0f, "1.0"},
+        {-35.4f, "-35.4"},
+        {0.1f, "0.1"},
+        {2.7666655f, "2.7666655"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1e-05"},
+        {123456789.0f, "123456790.0"},
+        {1e15f, "1e+15"},
+        {1e16f, "1e+16"},
+        {3.0e38f, "3e+38"},
+        {1.5e-7f, "1.5e-07"},
+        {-1e-45f, "-1e-45"},
+        {std::nanf(""), "null"},
         {INFINITY, "null"},
+        // whole numbers, up to where a float stops holding every one of them
+        {-100.0f, "-100.0"},
+        {16777215.0f, "16777215.0"},
+        {16777216.0f, "16777216.0"},
+        {16777218.0f, "16777218.0"},
+        {3e9f, "3000000000.0"},
     };
     for (const Case& c : cases) EXPECT_EQ(written(c.value), c.text) << c.value;
+    struct DoubleCase {
+        double value;
+        const char* text;
+    };
+    const DoubleCase doubles[] = {{12.0 / 60, "0.2"},
+                                  {-7.0, "-7.0"},
+                                  {999999999999999.0, "999999999999999.0"},
+                                  {1e15, "1e+15"},
+                                  {9007199254740993.0, "9.007199254740992e+15"}};
+    for (const DoubleCase& c : doubles) {
+        std::string d;
+        JsonOut::floating(d, c.value);
+        EXPECT_EQ(d, c.text) << c.value;
+    }
     std::string d;
-    JsonOut::floating(d, 12.0 / 60);
-    EXPECT_EQ(d, "0.2");
-    d.clear();
     JsonOut::integer(d, std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(d, "-9223372036854775808");
 }

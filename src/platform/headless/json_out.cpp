@@ -1,5 +1,6 @@
 #include "platform/headless/json_out.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +44,10 @@ void formatDigits(std::string& out, const char* digits, int k, int decimalExpone
     }
 }
 
+// Below this a whole number is its own shortest form, and is written without an exponent.
+template <typename F>
+constexpr F kPlainWhole = sizeof(F) == sizeof(float) ? F(16777216) : F(1e15);
+
 template <typename F>
 void shortest(std::string& out, F v) {
     if (!std::isfinite(v)) {
@@ -57,16 +62,25 @@ void shortest(std::string& out, F v) {
         out += "0.0";
         return;
     }
+    // colours, scales and pixel places are mostly whole: every whole number this small is exact
+    // and no shorter digits read back as it
+    if (v < kPlainWhole<F> && v == std::floor(v)) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+        out.append(buf, r.ptr);
+        out += ".0";
+        return;
+    }
     // "d.ddde+XX": the shortest digits that read back as v, and their exponent
     char buf[48];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    *r.ptr = 0;
-    char* e = std::strchr(buf, 'e');
+    const char* e = std::find(buf, r.ptr, 'e');
     char digits[24];
     int k = 0;
     for (const char* p = buf; p < e; ++p)
         if (*p != '.') digits[k++] = *p;
-    const int exponent = std::atoi(e + 1);
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
     formatDigits(out, digits, k, exponent - (k - 1));
 }
 
@@ -79,6 +93,16 @@ void JsonOut::key(std::string_view k) {
 }
 
 void JsonOut::string(std::string& out, std::string_view s) {
+    // nearly every key and name has nothing to escape: it goes in whole
+    if (std::all_of(s.begin(), s.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+        })) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
+    }
     for (const char ch : s)
         if (static_cast<unsigned char>(ch) >= 0x80) {
             // UTF-8 (or what is not): checked and mended as the JSON library does it
