@@ -172,8 +172,10 @@ FrameStats WorldRenderer::draw(const Scene& scene, int pixelWidth, int pixelHeig
             if (white) sprite(e, whiteId_, *white, {255, 255, 255, color.a}, view);
             else if (const SpriteTexture* t = textures_.get(e.sprite))
                 sprite(e, e.sprite, *t, color, view);
+            else if (const SpriteTexture* s = textures_.hidden() ? standIn(e.sprite) : nullptr)
+                sprite(e, e.sprite, *s, color, view);  // its copies asked for by their size
         }
-        if (e.hasText && !e.text.empty()) textElement(e, view);
+        if (e.hasText && !e.text.empty() && !textures_.hidden()) textElement(e, view);
     }
     batch_.flush();
     stats_.drawCalls += batch_.drawCalls();
@@ -207,8 +209,10 @@ void WorldRenderer::sprite(const Entity& e, std::string_view id, const SpriteTex
     if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 &&
         ayY < 0) {
         const float cw = std::round(axX), ch = std::round(-ayY);
-        if (const SpriteTexture* st =
-                textures_.sized(id, static_cast<int>(cw), static_cast<int>(ch), color)) {
+        const SpriteTexture* st =
+            textures_.sized(id, static_cast<int>(cw), static_cast<int>(ch), color);
+        if (textures_.hidden()) return;  // under a cover: only asked for
+        if (st) {
             const SDL_Color shade = st->tintBaked ? SDL_Color{255, 255, 255, 255} : color;
             const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
             // SDL turns texture coordinates into whole texels by truncation; a quarter texel
@@ -231,6 +235,7 @@ void WorldRenderer::sprite(const Entity& e, std::string_view id, const SpriteTex
     if (textures_.pixelExact() && pieces.count == 1 &&
         turnedSprite(id, t, pieces.piece[0], color, c, axX, axY, ayX, ayY))
         return;
+    if (textures_.hidden()) return;
     for (std::size_t i = 0; i < pieces.count; ++i) {
         const TexturePiece& pc = pieces.piece[i];
         auto at = [&](float fx, float fy) {
@@ -277,6 +282,20 @@ bool WorldRenderer::turnedSprite(std::string_view id, const SpriteTexture& t,
     return true;
 }
 
+const SpriteTexture* WorldRenderer::standIn(std::string_view id) {
+    // a picture not made yet has its art's sizes: enough to ask for its copies
+    const art::SpriteInfo* info = art::findSprite(id);
+    if (!info) return nullptr;
+    standIn_ = {};
+    standIn_.worldWidth = info->worldWidth;
+    standIn_.worldHeight = info->worldHeight;
+    standIn_.cellsX = std::max(1, info->cellsX);
+    standIn_.cellsY = std::max(1, info->cellsY);
+    standIn_.width = standIn_.cellsX;
+    standIn_.height = standIn_.cellsY;
+    return &standIn_;
+}
+
 void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     const Vec3 p = e.position();
     const float size = view.pixelsPerUnit() * kTextWorldHeight * std::fabs(e.lossyScale().y);
@@ -319,11 +338,39 @@ Rect fitRect(Rect r, ScaleMode mode, int width, int height) {
     return {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
 }
 
+std::ptrdiff_t GuiRenderer::cover(const std::vector<GuiElement>& elements,
+                                  const std::vector<std::size_t>& order) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return -1;
+    for (std::size_t n = order.size(); n-- > 0;) {
+        const GuiElement& e = elements[order[n]];
+        if (e.kind != GuiElement::Kind::Texture || toSdlColor(e.color).a != 255) continue;
+        if (!textures_.solid(e.text)) continue;
+        const SpriteTexture* t = textures_.get(e.text);
+        const Rect r = fitRect(e.rect, e.scale, t->width, t->height);
+        if (r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(w) &&
+            r.y + r.h >= static_cast<float>(h))
+            return static_cast<std::ptrdiff_t>(n);
+    }
+    return -1;
+}
+
 void GuiRenderer::draw(const std::vector<GuiElement>& elements) {
+    draw(elements, guiDrawOrder(elements), 0);
+}
+
+void GuiRenderer::draw(const std::vector<GuiElement>& elements,
+                       const std::vector<std::size_t>& order, std::size_t hidden) {
     if (SDL_GetRendererOutputSize(renderer_, &screenW_, &screenH_) != 0) screenW_ = screenH_ = 0;
-    for (std::size_t i : guiDrawOrder(elements)) {
-        const GuiElement& e = elements[i];
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const GuiElement& e = elements[order[n]];
         if (!(e.rect.w > 0) || !(e.rect.h > 0) || e.color.a <= 0) continue;
+        if (n < hidden) {
+            // under the cover: its pictures are only asked for
+            const std::string& look = e.kind == GuiElement::Kind::Texture ? e.text : e.style.normal;
+            if (!look.empty()) textures_.get(look);
+            continue;
+        }
         switch (e.kind) {
             case GuiElement::Kind::Texture: {
                 const SpriteTexture* t = textures_.get(e.text);
@@ -490,8 +537,16 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
 }
 
 void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
+    const std::vector<GuiElement>& elements = game.gui.elements();
+    const std::vector<std::size_t> order = guiDrawOrder(elements);
+    // Behind a GUI picture that hides the whole screen (a stage's fade-in at full black) nothing
+    // is seen: what is there is only asked for, so its pictures are made on worker threads while
+    // this frame is shown, not before it.
+    const std::ptrdiff_t cover = hideCovered_ ? gui_.cover(elements, order) : -1;
+    textures_.setHidden(cover >= 0);
     world_.draw(game.scene(), pixelWidth, pixelHeight, game.gui.worldLook(), true);
-    gui_.draw(game.gui.elements());
+    gui_.draw(elements, order, cover >= 0 ? static_cast<std::size_t>(cover) : 0);
+    textures_.setHidden(false);
 }
 
 void FramePainter::endPicture() {

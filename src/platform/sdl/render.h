@@ -2,6 +2,7 @@
 // into one SDL_RenderGeometry call per run of one texture, then the GUI pass's elements on top.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,6 +82,7 @@ private:
                       SDL_Color color, PixelPoint centre, float axX, float axY, float ayX,
                       float ayY);
     void textElement(const Entity& e, const WorldView& view);
+    const SpriteTexture* standIn(std::string_view id);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
@@ -88,6 +90,7 @@ private:
     SpriteBatch batch_;
     std::vector<DrawItem> items_;
     std::string whiteId_;
+    SpriteTexture standIn_;
     FrameStats stats_;
 };
 
@@ -121,6 +124,13 @@ public:
     void endPicture();
     // Stretched copies held now.
     std::size_t stretchedCopies() const;
+    // In the given draw order, the first `hidden` elements only have their pictures asked for.
+    void draw(const std::vector<GuiElement>& elements, const std::vector<std::size_t>& order,
+              std::size_t hidden);
+    // The place in draw order of the front-most element that covers the whole screen with a fully
+    // opaque picture at full opacity (what is drawn before it is not seen); -1 for none.
+    std::ptrdiff_t cover(const std::vector<GuiElement>& elements,
+                         const std::vector<std::size_t>& order);
 
 private:
     void background(const std::string& id, Rect r, Color tint);
@@ -158,6 +168,9 @@ public:
     void endFrame();
     // The same for a picture drawn in memory (Snapshotter): caches keep only what it used.
     void endPicture();
+    // On by default; tests compare frames drawn both ways.
+    void setHideCovered(bool on) { hideCovered_ = on; }
+    const TextureCache& textures() const { return textures_; }
 
 private:
     SDL_Renderer* renderer_;
@@ -165,6 +178,7 @@ private:
     TextCache text_;
     WorldRenderer world_;
     GuiRenderer gui_;
+    bool hideCovered_ = true;
 };
 
 }  // namespace tv::sdl

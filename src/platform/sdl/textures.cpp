@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/art_times.h"
+#include "platform/sdl/picture_workers.h"
 
 namespace tv::sdl {
 
@@ -243,12 +244,49 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn)
 
 TextureCache::~TextureCache() { setPicturesBeingMade(false); }
 
+PictureWorkers& TextureCache::workers() {
+    if (!workers_) workers_ = std::make_unique<PictureWorkers>(PictureWorkers::defaultThreads());
+    return *workers_;
+}
+
+int TextureCache::beingMade() const {
+    int n = 0;
+    for (const auto& [id, e] : cache_)
+        n += (e.making != nullptr) + static_cast<int>(e.resampling.size() + e.turning.size());
+    return n;
+}
+
 const SpriteTexture* TextureCache::get(std::string_view id) {
-    if (auto it = cache_.find(id); it != cache_.end())
-        return it->second.tex.texture ? &it->second.tex : nullptr;
+    if (auto it = cache_.find(id); it != cache_.end()) {
+        Entry& e = it->second;
+        if (e.making) {
+            if (hidden_ && !e.making->done()) return nullptr;
+            collect(e, id);
+        }
+        return e.tex.texture ? &e.tex : nullptr;
+    }
     Entry& e = cache_[std::string(id)];
     if (made_++ == 0) setPicturesBeingMade(true);
-    Picture p = makePicture(id);
+    if (hidden_) {
+        e.making = workers().run([key = std::string(id)] { return makePicture(key); });
+        return nullptr;
+    }
+    return install(e, id, makePicture(id));
+}
+
+bool TextureCache::solid(std::string_view id) { return get(id) && cache_.find(id)->second.solid; }
+
+void TextureCache::collect(Entry& e, std::string_view id) {
+    const std::shared_ptr<PictureJob> job = std::move(e.making);
+    {
+        const ArtTimer timer(ArtWork::Wait);
+        job->wait();
+    }
+    // a copy: copies being made from it on the workers may read it still
+    install(e, id, job->wait());
+}
+
+const SpriteTexture* TextureCache::install(Entry& e, std::string_view id, Picture p) {
     if (p.width <= 0 && (id == "black" || id == "white")) {
         // plain colours for screen fades, whatever the art calls its own
         p.width = p.height = 4;
@@ -260,6 +298,8 @@ const SpriteTexture* TextureCache::get(std::string_view id) {
         return nullptr;
     }
     if (!upload(e.tex, p, id)) return nullptr;
+    e.solid = std::all_of(p.rgba.begin(), p.rgba.end(),
+                          [](std::uint32_t px) { return (px & 0xFF) == 0xFF; });
     if (pixelExact_) e.picture = std::move(p);
     return &e.tex;
 }
@@ -337,6 +377,29 @@ bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW
     return true;
 }
 
+bool TextureCache::uploadMade(SpriteTexture& t, Picture made, const SDL_Color* bake,
+                              std::string_view id, Uint32 format) {
+    t.texture.reset(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, made.width, made.height));
+    if (!t.texture) {
+        if (warn_)
+            warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
+        return false;
+    }
+    const ArtTimer timer(ArtWork::Upload);
+    if (bake) bakeTint(made, *bake);
+    for (std::uint32_t& px : made.rgba) px = px >> 8 | px << 24;
+    SDL_UpdateTexture(t.texture.get(), nullptr, made.rgba.data(), made.width * 4);
+    SDL_SetTextureBlendMode(t.texture.get(), SDL_BLENDMODE_BLEND);
+    t.width = made.width;
+    t.height = made.height;
+    t.worldWidth = made.worldWidth;
+    t.worldHeight = made.worldHeight;
+    t.cellsX = made.cellsX;
+    t.cellsY = made.cellsY;
+    return true;
+}
+
 const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) {
     Entry& e = cache_[id];
     e = Entry{};
@@ -344,6 +407,8 @@ const SpriteTexture* TextureCache::add(const std::string& id, const Picture& p) 
         p.rgba.size() < static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height))
         return nullptr;
     if (!upload(e.tex, p, id)) return nullptr;
+    e.solid = std::all_of(p.rgba.begin(), p.rgba.end(),
+                          [](std::uint32_t px) { return (px & 0xFF) == 0xFF; });
     if (pixelExact_) e.picture = p;
     return &e.tex;
 }
@@ -358,6 +423,7 @@ const SpriteTexture* TextureCache::silhouette(std::string_view id, std::string& 
     whiteId += "#white";  // no art id has a '#'
     if (auto it = cache_.find(whiteId); it != cache_.end())
         return it->second.tex.texture ? &it->second.tex : nullptr;
+    if (hidden_) return nullptr;  // made where it is seen
     Picture p;
     if (get(id)) {
         const Entry& base = cache_.find(id)->second;
@@ -388,6 +454,10 @@ std::uint32_t TextureCache::tintMode(std::map<Key, Seen>& seen, const Key& key, 
 const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cellH,
                                          SDL_Color tint) {
     if (!pixelExact_ || cellW <= 0 || cellH <= 0) return nullptr;
+    if (hidden_) {
+        prepareSized(id, cellW, cellH, tint);
+        return nullptr;
+    }
     if (!get(id)) return nullptr;
     Entry& e = cache_.find(id)->second;
     if (e.picture.width <= 0) return nullptr;
@@ -410,9 +480,18 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
         const bool copy =
             e.picture.opaque && (mode == kPlain || (mode != kModulated && tint.a == 255));
         Sized s;
-        if (!uploadResampled(s.tex, e.picture, cellW, cellH,
-                             mode != kPlain && mode != kModulated ? &tint : nullptr, id,
-                             copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888}))
+        const SDL_Color* bake = mode != kPlain && mode != kModulated ? &tint : nullptr;
+        const Uint32 format = copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+        Picture made;
+        if (auto p = e.resampling.find({cellW, cellH}); p != e.resampling.end()) {
+            {
+                const ArtTimer timer(ArtWork::Wait);
+                made = p->second.job->take();
+            }
+            e.resampling.erase(p);
+        }
+        if (made.width > 0 ? !uploadMade(s.tex, std::move(made), bake, id, format)
+                           : !uploadResampled(s.tex, e.picture, cellW, cellH, bake, id, format))
             return nullptr;
         if (copy) SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
         s.tex.tintBaked = mode != kPlain && mode != kModulated;
@@ -421,6 +500,104 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
     }
     it->second.lastUsed = frame_;
     return &it->second.tex;
+}
+
+namespace {
+
+// Whether sized() makes a copy of this picture at cells of cellW x cellH: not of an opaque ground
+// (whose copy is made where it is drawn), not beyond the size limit, not for a plain draw at the
+// picture's own size.
+bool worthResampling(const Picture& p, int cellW, int cellH, bool plain) {
+    const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
+    if (p.width <= 0 || p.opaque) return false;
+    if (plain && cellW * cx == p.width && cellH * cy == p.height) return false;
+    return static_cast<long>(cellW) * cx * cellH * cy <= kMaxResampledPixels;
+}
+
+}  // namespace
+
+template <typename Key>
+void TextureCache::keepTintRun(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint,
+                               std::size_t baked) {
+    // the run of a tint under a cover counts as if it were seen; a copy that would be baked in
+    // this frame is baked in the first one that shows it
+    const auto before = seen.find(key);
+    const Seen run = before != seen.end() ? before->second : Seen{frame_, frame_};
+    if (tintMode(seen, key, tint, baked) != kModulated && !white(tint))
+        seen[key] = {run.first, frame_};
+}
+
+void TextureCache::prepareSized(std::string_view id, int cellW, int cellH, SDL_Color tint) {
+    get(id);  // a new picture is queued
+    const auto it = cache_.find(id);
+    if (it == cache_.end()) return;
+    Entry& e = it->second;
+    const bool plain = white(tint);
+    if (!e.making && !worthResampling(e.picture, cellW, cellH, plain)) return;
+    const SizeKey key{cellW, cellH, plain ? kPlain : packed(tint)};
+    if (!plain && !e.sizes.count(key)) keepTintRun(e.sizeTints, key, tint, e.baked);
+    const auto made = e.sizes.lower_bound(SizeKey{cellW, cellH, 0});
+    if (made != e.sizes.end() && std::get<0>(made->first) == cellW &&
+        std::get<1>(made->first) == cellH)
+        return;  // a copy of this size is there (its tint is made from it where it is seen)
+    Pending& pending = e.resampling[{cellW, cellH}];
+    pending.asked = frame_;
+    if (pending.job) return;
+    std::shared_ptr<PictureJob> base = e.making;
+    auto known = base ? nullptr : std::make_shared<const Picture>(e.picture);
+    pending.job = workers().run([base, known, cellW, cellH, plain]() -> Picture {
+        const Picture& p = base ? base->wait() : *known;
+        if (!worthResampling(p, cellW, cellH, plain)) return {};
+        const ArtTimer timer(ArtWork::Resample);
+        return resample(p, cellW, cellH);
+    });
+}
+
+void TextureCache::prepareTurned(std::string_view id, int cell, float cellW, float cellH,
+                                 int degrees, SDL_Color tint) {
+    if (cellW * cellH > 1024.0f * 1024.0f) return;
+    get(id);
+    const auto it = cache_.find(id);
+    if (it == cache_.end()) return;
+    Entry& e = it->second;
+    if (!e.making && e.picture.width <= 0) return;
+    // the same turn turned() will look for
+    const int step = turnStep(cellW, cellH);
+    degrees = ((degrees % 360) + 360) % 360;
+    degrees = (degrees + step / 2) / step * step % 360;
+    const int w4 = static_cast<int>(std::lround(cellW * 4)),
+              h4 = static_cast<int>(std::lround(cellH * 4));
+    const TurnKey key{cell, w4, h4, degrees, white(tint) ? kPlain : packed(tint)};
+    if (!white(tint) && !e.turns.count(key)) keepTintRun(e.turnTints, key, tint, e.baked);
+    const auto made = e.turns.lower_bound(TurnKey{cell, w4, h4, degrees, 0});
+    if (made != e.turns.end() && std::get<0>(made->first) == cell &&
+        std::get<1>(made->first) == w4 && std::get<2>(made->first) == h4 &&
+        std::get<3>(made->first) == degrees)
+        return;
+    Pending& pending = e.turning[Turn{cell, w4, h4, degrees}];
+    pending.asked = frame_;
+    if (pending.job) return;
+    std::shared_ptr<PictureJob> base = e.making;
+    auto known = base ? nullptr : std::make_shared<const Picture>(e.picture);
+    pending.job = workers().run([base, known, cell, cellW, cellH, degrees]() -> Picture {
+        const Picture& p = base ? base->wait() : *known;
+        if (p.width <= 0) return {};
+        const ArtTimer timer(ArtWork::Turn);
+        return turnCell(p, cell, cellW, cellH, degrees);
+    });
+}
+
+void TextureCache::dropUnasked() {
+    // copies asked for under a cover and not wanted by the frames since
+    auto unasked = [&](auto& kv) {
+        if (kv.second.asked + 1 >= frame_) return false;
+        kv.second.job->letGo();
+        return true;
+    };
+    for (auto& [id, e] : cache_) {
+        std::erase_if(e.resampling, unasked);
+        std::erase_if(e.turning, unasked);
+    }
 }
 
 int TextureCache::turnStep(float cellW, float cellH) {
@@ -433,6 +610,10 @@ int TextureCache::turnStep(float cellW, float cellH) {
 const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float cellW, float cellH,
                                           int degrees, SDL_Color tint) {
     if (!pixelExact_ || !(cellW >= 1) || !(cellH >= 1)) return nullptr;
+    if (hidden_) {
+        prepareTurned(id, cell, cellW, cellH, degrees, tint);
+        return nullptr;
+    }
     if (!get(id)) return nullptr;
     Entry& e = cache_.find(id)->second;
     if (e.picture.width <= 0 || cellW * cellH > 1024.0f * 1024.0f) return nullptr;
@@ -451,7 +632,15 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
         if (e.turns.size() >= kMaxTurnsPerSprite) return nullptr;
         const std::uint32_t mode = std::get<4>(key);
         Picture pic;
-        {
+        const Turn turn{cell, std::get<1>(key), std::get<2>(key), degrees};
+        if (auto p = e.turning.find(turn); p != e.turning.end()) {
+            {
+                const ArtTimer timer(ArtWork::Wait);
+                pic = p->second.job->take();
+            }
+            e.turning.erase(p);
+        }
+        if (pic.width <= 0) {
             const ArtTimer timer(ArtWork::Turn);
             pic = turnCell(e.picture, cell, cellW, cellH, degrees);
         }
@@ -467,6 +656,7 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
 }
 
 void TextureCache::endPicture() {
+    dropUnasked();
     for (auto& [id, e] : cache_) {
         std::erase_if(e.sizes, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
         std::erase_if(e.turns, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
@@ -481,8 +671,10 @@ void TextureCache::endFrame() {
             std::fprintf(stderr, "talvon: art: frame %llu: %s\n",
                          static_cast<unsigned long long>(frame_), times.c_str());
     }
-    setPicturesBeingMade(made_ > 0);
+    // pictures still being made on the workers count too (a tune waits for them)
+    setPicturesBeingMade(made_ > 0 || (workers_ && workers_->pending() > 0));
     made_ = 0;
+    dropUnasked();
     if (frame_ == 1) {
         // a frame has been shown: the rest of the art can be drawn ahead, off this thread
         queueInBackground(pictureIds(), {});

@@ -1,6 +1,8 @@
 // Sprite textures by id, drawn once from the art on first use (or read from the disk cache) and
 // kept for the program run; after the first frame the pictures not yet in the disk cache are drawn
-// on a background thread, so later scenes and later runs find them there. Under
+// on a background thread, so later scenes and later runs find them there. What a frame hidden
+// under a full cover asks for (a stage's first frame) is made on worker threads for the frames
+// that show it, so a stage start does not hold a frame back. Under
 // the software renderer it also keeps copies resampled to the size they are drawn at, because SDL
 // blits unscaled pictures many times faster than it scales them.
 #pragma once
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -17,6 +20,9 @@
 #include "platform/sdl/handles.h"
 
 namespace tv::sdl {
+
+class PictureJob;
+class PictureWorkers;
 
 struct SpriteTexture {
     TexturePtr texture;
@@ -45,6 +51,16 @@ public:
 
     // nullptr for an id the art does not know (said once through `warn`).
     const SpriteTexture* get(std::string_view id);
+    // Whether every pixel of the sprite is fully opaque (drawn over the screen, it hides it all).
+    bool solid(std::string_view id);
+
+    // While on, what is asked for is drawn under a cover that hides it: nothing is made on this
+    // thread. Pictures and copies not made yet are made on worker threads and nullptr comes back
+    // for them; the first frame that shows them waits for what is not done by then.
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    bool hidden() const { return hidden_; }
+    // Pictures and copies asked for under a cover and not collected yet.
+    int beingMade() const;
     // Registers a picture under an id (made by the platform itself, or by tests); replaces any.
     const SpriteTexture* add(const std::string& id, const Picture& picture);
     // The sprite as a white shape of its own outline (every pixel white at its own opacity), for
@@ -82,8 +98,21 @@ public:
     void endPicture();
 
 private:
+    struct Entry;
     bool upload(SpriteTexture& t, const Picture& p, std::string_view id,
                 Uint32 format = SDL_PIXELFORMAT_ARGB8888);
+    // The picture made for an entry (here or on a worker) into its texture.
+    const SpriteTexture* install(Entry& e, std::string_view id, Picture p);
+    // Waits for an entry's picture being made on a worker and installs it.
+    void collect(Entry& e, std::string_view id);
+    PictureWorkers& workers();
+    // A copy made already by sized() (baked with `bake`, if given) into a new texture.
+    bool uploadMade(SpriteTexture& t, Picture made, const SDL_Color* bake, std::string_view id,
+                    Uint32 format);
+    // Under a cover: the picture and this copy made on workers; the tint's run goes on.
+    void prepareSized(std::string_view id, int cellW, int cellH, SDL_Color tint);
+    void prepareTurned(std::string_view id, int cell, float cellW, float cellH, int degrees,
+                       SDL_Color tint);
     // The picture resampled to cells of cellW x cellH (and `bake`'s tint in its pixels, if given)
     // straight into a new texture.
     bool uploadResampled(SpriteTexture& t, const Picture& p, int cellW, int cellH,
@@ -94,6 +123,9 @@ private:
     template <typename Key>
     std::uint32_t tintMode(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint,
                            std::size_t baked);
+    template <typename Key>
+    void keepTintRun(std::map<Key, Seen>& seen, const Key& key, SDL_Color tint, std::size_t baked);
+    void dropUnasked();
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -104,11 +136,22 @@ private:
         SpriteTexture tex;
         std::uint64_t lastUsed = 0;
     };
+    // A copy asked for under a cover, being made on a worker.
+    struct Pending {
+        std::shared_ptr<PictureJob> job;
+        std::uint64_t asked = 0;  // the last frame that asked for it
+    };
     using SizeKey = std::tuple<int, int, std::uint32_t>;            // w, h, tint mode
     using TurnKey = std::tuple<int, int, int, int, std::uint32_t>;  // cell, w, h, degrees, tint
+    using CellSize = std::pair<int, int>;
+    using Turn = std::tuple<int, int, int, int>;  // cell, w, h, degrees
     struct Entry {
         SpriteTexture tex;
         Picture picture;  // kept for resampling (software renderer only)
+        bool solid = false;
+        std::shared_ptr<PictureJob> making;  // the picture, being made on a worker
+        std::map<CellSize, Pending> resampling;
+        std::map<Turn, Pending> turning;
         std::map<SizeKey, Sized> sizes;
         std::map<TurnKey, Sized> turns;
         // tints asked for but not baked yet: the first frame of the current unbroken run
@@ -123,7 +166,9 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t uploads_ = 0;
     int made_ = 0;  // pictures made this frame
+    bool hidden_ = false;
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
+    std::unique_ptr<PictureWorkers> workers_;  // last: ends (and joins) before the cache goes
 };
 
 }  // namespace tv::sdl
