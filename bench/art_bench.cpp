@@ -25,6 +25,16 @@ BENCHMARK(oneSprite)
     ->DenseRange(0, int(tv::art::sprites().size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
+// The biggest ground made in four bands of rows, as the platform's workers share it: each band's
+// time bounds how long a stage start waits for its ground.
+void groundQuarter(benchmark::State& state) {
+    const int h = tv::art::spriteSize("bg_stage1").second, q = int(state.range(0));
+    state.SetLabel("bg_stage1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tv::art::makeSpriteRows("bg_stage1", h * q / 4, h * (q + 1) / 4));
+}
+BENCHMARK(groundQuarter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 template <bool Music>
 void allClips(benchmark::State& state) {
     for (auto _ : state)

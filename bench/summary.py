@@ -181,6 +181,21 @@ def rows(fig, startup, paced=None):
         f"SDL_RenderCopyEx {fmt(peer, ' fps')}", fmt(fps / peer, "x") if fps and peer else "-",
         verdict(fps, 100, True))
 
+    # Drawing the art: the slowest picture on one thread, and the biggest ground in four bands.
+    drawn = []
+    for k in fig.names("oneSprite"):
+        e, s = fig.find(k), fig.value(k, "seconds")
+        b = e["median"] or (e["runs"][0] if e["runs"] else None)
+        if s is not None and b:
+            drawn.append((s * 1e3, b.get("label", k)))
+    if drawn:
+        ms, label = max(drawn)
+        quarters = [fig.value(k, "seconds") for k in fig.names("groundQuarter")]
+        quarters = [q * 1e3 for q in quarters if q is not None]
+        add("Slowest picture to draw, one thread", f"{fmt(ms, ' ms')} ({label}); bg_stage1 in four bands: "
+            f"slowest band {fmt(max(quarters) if quarters else None, ' ms')}", "<= 12 ms", "-", "-",
+            verdict(ms, 12, False))
+
     # Start-up and memory.
     if startup:
         s = startup

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tv::art {
@@ -33,5 +34,12 @@ bool drawnOnTop(std::string_view id);
 // The depth a renderer sorts a sprite by: its z, raised above every world z when drawn on top.
 inline float drawDepth(std::string_view id, float z) { return drawnOnTop(id) ? z + 1000.f : z; }
 Image makeSprite(std::string_view id);  // draws one sprite; unknown id -> empty Image
+// Pixel width and height of makeSprite(id), known without drawing; {0, 0} for an unknown id.
+std::pair<int, int> spriteSize(std::string_view id);
+// Pictures that can be made in bands of rows, so that several threads can share one big picture.
+bool drawsInRows(std::string_view id);
+// Rows [y0, y1) of makeSprite(id), exactly the same pixels, drawing only those rows; empty for an
+// id that does not draw in rows or a band outside the picture.
+Image makeSpriteRows(std::string_view id, int y0, int y1);
 
 }  // namespace tv::art

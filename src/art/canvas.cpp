@@ -255,10 +255,14 @@ std::vector<Vec2> mirrored(std::initializer_list<Vec2> rightHalf) {
 
 // ---- Canvas ----
 
-Canvas::Canvas(int width, int height)
+Canvas::Canvas(int width, int height) : Canvas(width, height, 0, std::max(height, 1)) {}
+
+Canvas::Canvas(int width, int height, int rowBegin, int rowEnd)
     : w_(std::max(width, 1)),
       h_(std::max(height, 1)),
-      px_(std::size_t(w_) * std::size_t(h_) * 4, 0.f) {
+      r0_(std::clamp(rowBegin, 0, h_ - 1)),
+      r1_(std::clamp(rowEnd, r0_ + 1, h_)),
+      px_(std::size_t(w_) * std::size_t(r1_ - r0_) * 4, 0.f) {
     view(0, 0, float(w_), float(h_));
 }
 
@@ -318,7 +322,7 @@ void Canvas::clear(Colour c) {
     }
 }
 
-Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
+Canvas::Coverage Canvas::coverage(const Path& path, int margin, bool wholeHeight) const {
     // The corners in pixels first: the bounds reject a shape wholly off the canvas (grounds draw
     // each shape three times, a period apart) before any edge is built.
     std::vector<Vec2>& pts = scratch_.points;
@@ -337,8 +341,9 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin) const {
     if (pts.empty()) return cov;
     const int bx0 = std::max(0, int(std::floor(minX)) - margin),
               bx1 = std::min(w_ - 1, int(std::floor(maxX)) + margin);
-    const int by0 = std::max(0, int(std::floor(minY)) - margin),
-              by1 = std::min(h_ - 1, int(std::floor(maxY)) + margin);
+    const int top = wholeHeight ? 0 : r0_, bottom = wholeHeight ? h_ - 1 : r1_ - 1;
+    const int by0 = std::max(top, int(std::floor(minY)) - margin),
+              by1 = std::min(bottom, int(std::floor(maxY)) + margin);
     if (bx0 > bx1 || by0 > by1) return cov;
     std::vector<CoverageEdge>& edges = scratch_.edges;
     edges.clear();
@@ -445,7 +450,7 @@ void Canvas::fill(const Path& path, const Paint& paint, Blend blend) {
 
 void Canvas::glow(const Path& path, const Paint& paint, float radius, float strength, Blend blend) {
     const int r = std::max(1, int(std::lround(radius * pixelsPerUnit() / 1.7f)));
-    Coverage cov = coverage(path, r * 3 + 1);
+    Coverage cov = coverage(path, r * 3 + 1, true);
     if (cov.v.empty()) return;
     boxBlur(cov.v, cov.w, cov.h, r);
     composite(cov, paint, strength, blend);
@@ -453,49 +458,51 @@ void Canvas::glow(const Path& path, const Paint& paint, float radius, float stre
 
 void Canvas::outline(Colour c, float widthPx) {
     const int r = std::max(1, int(std::ceil(widthPx)));
-    std::vector<float> a(std::size_t(w_) * std::size_t(h_)), tmp(a.size());
+    const int h = r1_ - r0_;  // the kept rows: the whole canvas unless a band
+    std::vector<float> a(std::size_t(w_) * std::size_t(h)), tmp(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) a[i] = std::min(1.f, px_[i * 4 + 3]);
     // Separable max filter dilates the silhouette, then one small blur keeps the edge anti-aliased.
-    for (int y = 0; y < h_; ++y)
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w_; ++x) {
             float m = 0;
             for (int i = std::max(0, x - r); i <= std::min(w_ - 1, x + r); ++i)
                 m = std::max(m, a[std::size_t(y) * std::size_t(w_) + std::size_t(i)]);
             tmp[std::size_t(y) * std::size_t(w_) + std::size_t(x)] = m;
         }
-    for (int y = 0; y < h_; ++y)
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w_; ++x) {
             float m = 0;
-            for (int i = std::max(0, y - r); i <= std::min(h_ - 1, y + r); ++i)
+            for (int i = std::max(0, y - r); i <= std::min(h - 1, y + r); ++i)
                 m = std::max(m, tmp[std::size_t(i) * std::size_t(w_) + std::size_t(x)]);
             a[std::size_t(y) * std::size_t(w_) + std::size_t(x)] = m;
         }
-    boxBlur(a, w_, h_, 1);
-    for (int y = 0; y < h_; ++y)
+    boxBlur(a, w_, h, 1);
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w_; ++x) {
             const float k =
                 std::min(1.f, a[std::size_t(y) * std::size_t(w_) + std::size_t(x)] * 1.5f);
-            if (k > 1e-4f) put(x, y, withAlpha(c, c.a * k), Blend::Behind);
+            if (k > 1e-4f) put(x, r0_ + y, withAlpha(c, c.a * k), Blend::Behind);
         }
 }
 
 void Canvas::soften(float radiusPx) {
     const int r = std::max(1, int(std::lround(radiusPx / 1.7f)));
-    std::vector<float> ch(std::size_t(w_) * std::size_t(h_));
+    const int h = r1_ - r0_;
+    std::vector<float> ch(std::size_t(w_) * std::size_t(h));
     for (int k = 0; k < 4; ++k) {
         for (std::size_t i = 0; i < ch.size(); ++i) ch[i] = px_[i * 4 + std::size_t(k)];
-        boxBlur(ch, w_, h_, r);
+        boxBlur(ch, w_, h, r);
         for (std::size_t i = 0; i < ch.size(); ++i) px_[i * 4 + std::size_t(k)] = ch[i];
     }
 }
 
 void Canvas::blit(const Canvas& src, int dx, int dy) {
-    for (int y = 0; y < src.h_; ++y)
+    for (int y = src.r0_; y < src.r1_; ++y)
         for (int x = 0; x < src.w_; ++x) {
             const int tx = x + dx, ty = y + dy;
-            if (tx < 0 || ty < 0 || tx >= w_ || ty >= h_) continue;
-            const float* s = &src.px_[(std::size_t(y) * std::size_t(src.w_) + std::size_t(x)) * 4];
-            float* d = &px_[(std::size_t(ty) * std::size_t(w_) + std::size_t(tx)) * 4];
+            if (!inside(tx, ty)) continue;
+            const float* s = src.at(x, y);
+            float* d = at(tx, ty);
             const float k = 1 - s[3];
             for (int i = 0; i < 4; ++i) d[i] = s[i] + d[i] * k;
         }
@@ -504,8 +511,8 @@ void Canvas::blit(const Canvas& src, int dx, int dy) {
 Image Canvas::toImage() const {
     Image img;
     img.width = w_;
-    img.height = h_;
-    img.rgba.resize(std::size_t(w_) * std::size_t(h_));
+    img.height = r1_ - r0_;
+    img.rgba.resize(std::size_t(w_) * std::size_t(img.height));
     auto byte = [](float v) { return std::uint32_t(clamp01(v) * 255.f + .5f); };
     for (std::size_t i = 0; i < img.rgba.size(); ++i) {
         const float* d = &px_[i * 4];

@@ -105,8 +105,14 @@ std::vector<Vec2> mirrored(std::initializer_list<Vec2> rightHalf);
 class Canvas {
 public:
     Canvas(int width, int height);
+    // A band of a width x height picture: only the rows [rowBegin, rowEnd) are kept and drawn, and
+    // they come out exactly as the same rows of the whole picture for everything but the blurs
+    // (outline, soften), which need the whole canvas.
+    Canvas(int width, int height, int rowBegin, int rowEnd);
     int width() const { return w_; }
-    int height() const { return h_; }
+    int height() const { return h_; }  // of the whole picture, a band's too
+    int rowBegin() const { return r0_; }
+    int rowEnd() const { return r1_; }
 
     // Maps the user rectangle [x0,x1] x [y0,y1] (y up) onto the whole image.
     void view(float x0, float y0, float x1, float y1);
@@ -131,7 +137,7 @@ public:
     template <class F>
     void shade(F&& f) {
         const Affine inv = inverse(m_);
-        for (int y = 0; y < h_; ++y)
+        for (int y = r0_; y < r1_; ++y)
             for (int x = 0; x < w_; ++x)
                 put(x, y, f(inv.apply({float(x) + .5f, float(y) + .5f}), x, y), Blend::Over);
     }
@@ -140,7 +146,7 @@ public:
     template <class F>
     void recolour(F&& f) {
         const Affine inv = inverse(m_);
-        for (int y = 0; y < h_; ++y)
+        for (int y = r0_; y < r1_; ++y)
             for (int x = 0; x < w_; ++x) {
                 const Colour cur = get(x, y);
                 if (cur.a <= 0) continue;
@@ -153,7 +159,7 @@ public:
     void put(int x, int y, Colour c, Blend blend);
     Colour get(int x, int y) const;  // straight alpha
     void blit(const Canvas& src, int dx, int dy);
-    Image toImage() const;
+    Image toImage() const;  // the kept rows
     Vec2 userAt(float px, float py) const;
 
     struct Affine {
@@ -169,7 +175,15 @@ private:
         int x0 = 0, y0 = 0, w = 0, h = 0;
         std::vector<float> v;  // 0..1 per pixel of the box
     };
-    Coverage coverage(const Path& path, int margin) const;
+    // Rows outside a band are left empty unless `wholeHeight` (a blur reads across rows).
+    Coverage coverage(const Path& path, int margin, bool wholeHeight = false) const;
+    float* at(int x, int y) {
+        return &px_[(std::size_t(y - r0_) * std::size_t(w_) + std::size_t(x)) * 4];
+    }
+    const float* at(int x, int y) const {
+        return &px_[(std::size_t(y - r0_) * std::size_t(w_) + std::size_t(x)) * 4];
+    }
+    bool inside(int x, int y) const { return x >= 0 && y >= r0_ && x < w_ && y < r1_; }
     struct CoverageEdge {
         float x0, y0, x1, y1;
         int dir;
@@ -186,6 +200,7 @@ private:
     void composite(const Coverage& cov, const Paint& paint, float strength, Blend blend);
 
     int w_, h_;
+    int r0_, r1_;            // the kept rows
     std::vector<float> px_;  // premultiplied RGBA
     Affine m_;
     std::vector<Affine> stack_;
@@ -195,8 +210,8 @@ private:
 inline float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 inline void Canvas::set(int x, int y, Colour c) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    if (!inside(x, y)) return;
+    float* d = at(x, y);
     const float a = clampUnit(c.a);
     d[0] = c.r * a;
     d[1] = c.g * a;
@@ -205,8 +220,8 @@ inline void Canvas::set(int x, int y, Colour c) {
 }
 
 inline void Canvas::put(int x, int y, Colour c, Blend blend) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    if (!inside(x, y)) return;
+    float* d = at(x, y);
     const float a = clampUnit(c.a);
     const float sr = c.r * a, sg = c.g * a, sb = c.b * a;
     switch (blend) {
@@ -239,8 +254,8 @@ inline void Canvas::put(int x, int y, Colour c, Blend blend) {
 }
 
 inline Colour Canvas::get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
-    const float* d = &px_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
+    if (!inside(x, y)) return {0, 0, 0, 0};
+    const float* d = at(x, y);
     if (d[3] <= 1e-6f) return {0, 0, 0, 0};
     return {std::min(1.f, d[0] / d[3]), std::min(1.f, d[1] / d[3]), std::min(1.f, d[2] / d[3]),
             std::min(1.f, d[3])};

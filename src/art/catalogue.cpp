@@ -9,12 +9,14 @@ namespace tv::art {
 namespace {
 
 using DrawFn = Canvas (*)(int, int, int);
+using RowsFn = Canvas (*)(int, int, int, int, int);  // a band of rows of the same picture
 
 struct Entry {
     SpriteInfo info;
     int cellW, cellH;  // pixels per cell
     DrawFn draw;
     int variant;
+    RowsFn rows = nullptr;
 };
 
 constexpr SpriteInfo spr(std::string_view id, float w, float h) {
@@ -100,14 +102,14 @@ constexpr Entry kEntries[] = {
     {spr("debris", 1.f, 1.f), 32, 32, draw::feel, 3},
     {spr("warning_band", 44.f, 5.f), 352, 40, draw::feel, 4},
     // grounds, one per stage theme
-    {ground("bg_stage1"), 512, 1024, draw::background, 1},
-    {ground("bg_stage2"), 512, 1024, draw::background, 2},
-    {ground("bg_stage3"), 512, 1024, draw::background, 3},
-    {ground("bg_stage4"), 512, 1024, draw::background, 4},
-    {ground("bg_stage5"), 512, 1024, draw::background, 5},
-    {ground("bg_final"), 512, 1024, draw::background, 6},
-    {ground("bg_title"), 512, 1024, draw::background, 7},
-    {ground("bg_ending"), 512, 1024, draw::background, 8},
+    {ground("bg_stage1"), 512, 1024, draw::background, 1, draw::backgroundRows},
+    {ground("bg_stage2"), 512, 1024, draw::background, 2, draw::backgroundRows},
+    {ground("bg_stage3"), 512, 1024, draw::background, 3, draw::backgroundRows},
+    {ground("bg_stage4"), 512, 1024, draw::background, 4, draw::backgroundRows},
+    {ground("bg_stage5"), 512, 1024, draw::background, 5, draw::backgroundRows},
+    {ground("bg_final"), 512, 1024, draw::background, 6, draw::backgroundRows},
+    {ground("bg_title"), 512, 1024, draw::background, 7, draw::backgroundRows},
+    {ground("bg_ending"), 512, 1024, draw::background, 8, draw::backgroundRows},
     // screens
     {spr("logo", 32.f, 12.f), 512, 192, draw::logo, 0},
     {spr("title", 40.f, 20.f), 512, 256, draw::title, 0},
@@ -150,6 +152,23 @@ bool drawnOnTop(std::string_view id) { return id.starts_with("eshot") || id == "
 const SpriteInfo* findSprite(std::string_view id) {
     const Entry* e = findEntry(id);
     return e ? &kInfos[std::size_t(e - kEntries)] : nullptr;
+}
+
+std::pair<int, int> spriteSize(std::string_view id) {
+    const Entry* e = findEntry(id);
+    if (!e) return {0, 0};
+    return {e->cellW * e->info.cellsX, e->cellH * e->info.cellsY};
+}
+
+bool drawsInRows(std::string_view id) {
+    const Entry* e = findEntry(id);
+    return e && e->rows;
+}
+
+Image makeSpriteRows(std::string_view id, int y0, int y1) {
+    const Entry* e = findEntry(id);
+    if (!e || !e->rows || y0 < 0 || y1 <= y0 || y1 > spriteSize(id).second) return {};
+    return e->rows(e->cellW, e->cellH, e->variant, y0, y1).toImage();
 }
 
 Image makeSprite(std::string_view id) {

@@ -40,6 +40,8 @@ Canvas feel(int w, int h, int variant);
 
 // Grounds (draw_backgrounds.cpp): 1..5 stages, 6 final, 7 title, 8 ending
 Canvas background(int w, int h, int variant);
+// Rows [rowBegin, rowEnd) of background(w, h, variant), the same pixels, drawing only those rows.
+Canvas backgroundRows(int w, int h, int variant, int rowBegin, int rowEnd);
 
 // Screens (draw_screens.cpp)
 Canvas logo(int w, int h, int variant);

@@ -35,15 +35,21 @@ private:
 
 // A smooth function of the ground sampled every few pixels and read back with bilinear blending:
 // the grounds' noise is slow, so this costs a fraction of evaluating it per pixel. Rows wrap, so a
-// function that repeats every period keeps the strip seamless.
+// function that repeats every period keeps the strip seamless. A band of the ground samples only
+// the rows its pixels read.
 class Field {
 public:
     template <class F>
     Field(const Canvas& c, F&& fn)
         : w_(c.width() / kStep + 2), h_(c.height() / kStep), v_(std::size_t(w_ * h_)) {
         const Canvas::Affine user = c.userMap();
+        std::vector<bool> read(static_cast<std::size_t>(h_), false);
+        for (int y = c.rowBegin(); y < c.rowEnd(); ++y) {  // at() reads rows y / kStep and the next
+            read[std::size_t(y / kStep % h_)] = true;
+            read[std::size_t((y / kStep + 1) % h_)] = true;
+        }
         for (int gy = 0; gy < h_; ++gy)
-            for (int gx = 0; gx < w_; ++gx)
+            for (int gx = 0; gx < w_ && read[std::size_t(gy)]; ++gx)
                 v_[std::size_t(gy * w_ + gx)] =
                     fn(user.apply({float(gx * kStep) + .5f, float(gy * kStep) + .5f}));
     }
@@ -408,8 +414,10 @@ void dawn(Canvas& c) {
 
 }  // namespace
 
-Canvas background(int w, int h, int variant) {
-    Canvas c = canvasFor(w, h, kWidth);
+Canvas background(int w, int h, int variant) { return backgroundRows(w, h, variant, 0, h); }
+
+Canvas backgroundRows(int w, int h, int variant, int rowBegin, int rowEnd) {
+    Canvas c = canvasFor(w, h, kWidth, rowBegin, rowEnd);
     switch (variant) {
         case 1:
             grassland(c);

@@ -5,8 +5,10 @@
 
 namespace tv::art::kit {
 
-Canvas canvasFor(int w, int h, float unitsWide) {
-    Canvas c(w, h);
+Canvas canvasFor(int w, int h, float unitsWide) { return canvasFor(w, h, unitsWide, 0, h); }
+
+Canvas canvasFor(int w, int h, float unitsWide, int rowBegin, int rowEnd) {
+    Canvas c(w, h, rowBegin, rowEnd);
     const float hw = unitsWide * .5f, hh = halfHeight(c, unitsWide);
     c.view(-hw, -hh, hw, hh);
     return c;

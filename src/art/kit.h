@@ -16,6 +16,7 @@ inline constexpr Colour kBlack{0, 0, 0, 1};
 
 // A canvas whose view is centred on the origin, `unitsWide` across, height following the aspect.
 Canvas canvasFor(int w, int h, float unitsWide);
+Canvas canvasFor(int w, int h, float unitsWide, int rowBegin, int rowEnd);  // a band of it
 float halfHeight(const Canvas& c, float unitsWide);
 
 // Metal lit from the upper left: a horizontal band light-to-dark across [x0, x1].

@@ -230,6 +230,45 @@ TEST_F(Catalogue, EveryPictureKeepsItsExactPixels) {
         EXPECT_TRUE(listed.contains(s.id)) << s.id << " has no pixel hash in the table";
 }
 
+// Threads share a big picture by drawing it in bands: the bands, put together, must be the whole
+// picture to the bit. Uneven bands, single rows and odd starts cut through the grounds' sampled
+// fields between their samples.
+TEST_F(Catalogue, BandsOfRowsMakeExactlyTheWholePicture) {
+    int banded = 0;
+    for (const SpriteInfo& s : tv::art::sprites()) {
+        const Image& whole = image(s.id);
+        EXPECT_EQ(tv::art::spriteSize(s.id), std::make_pair(whole.width, whole.height)) << s.id;
+        if (!tv::art::drawsInRows(s.id)) continue;
+        ++banded;
+        const int h = whole.height;
+        const int cuts[] = {0, 1, h / 3, h / 3 + 1, h - 1, h};
+        for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+            const Image band = tv::art::makeSpriteRows(s.id, cuts[i], cuts[i + 1]);
+            ASSERT_EQ(band.width, whole.width) << s.id;
+            ASSERT_EQ(band.height, cuts[i + 1] - cuts[i]) << s.id;
+            const auto from = whole.rgba.begin() + std::ptrdiff_t(cuts[i]) * whole.width;
+            EXPECT_TRUE(std::equal(band.rgba.begin(), band.rgba.end(), from))
+                << s.id << " rows " << cuts[i] << ".." << cuts[i + 1];
+        }
+    }
+    EXPECT_TRUE(tv::art::drawsInRows("bg_stage1"));  // the biggest pictures are the point
+    EXPECT_GT(banded, 0);
+}
+
+TEST(Sprites, BandsOutsideAPictureOrOfAWholeOnlyPictureGiveNothing) {
+    const int h = tv::art::spriteSize("bg_stage1").second;
+    const struct {
+        std::string_view id;
+        int y0, y1;
+    } cases[] = {{"bg_stage1", -1, 4},        {"bg_stage1", 4, 4}, {"bg_stage1", 8, 2},
+                 {"bg_stage1", h - 2, h + 1}, {"fighter", 0, 8},   {"no_such_picture", 0, 8}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(tv::art::makeSpriteRows(c.id, c.y0, c.y1).rgba.empty())
+            << c.id << " rows " << c.y0 << ".." << c.y1;
+    EXPECT_FALSE(tv::art::drawsInRows("fighter"));
+    EXPECT_EQ(tv::art::spriteSize("no_such_picture"), std::make_pair(0, 0));
+}
+
 TEST(Sprites, UnknownIdsGiveNothing) {
     for (const char* id : {"", "fighter2", "FIGHTER", "bg_stage9"}) {
         EXPECT_EQ(tv::art::findSprite(id), nullptr) << id;
