@@ -84,20 +84,38 @@ void shortest(std::string& out, F v) {
     formatDigits(out, digits, k, exponent - (k - 1));
 }
 
+// Nothing in it to escape or to check as UTF-8 (nearly every key and name).
+bool plain(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+    });
+}
+
 }  // namespace
 
 void JsonOut::key(std::string_view k) {
+    // a line has thousands of keys: a plain one goes in with its comma, quotes and colon at once
+    char buf[64];
+    if (k.size() + 4 <= sizeof buf && plain(k)) {
+        std::size_t n = 0;
+        if (!first_) buf[n++] = ',';
+        first_ = false;
+        buf[n++] = '"';
+        std::memcpy(buf + n, k.data(), k.size());
+        n += k.size();
+        buf[n++] = '"';
+        buf[n++] = ':';
+        out_.append(buf, n);
+        return;
+    }
     separate();
     string(out_, k);
     out_ += ':';
 }
 
 void JsonOut::string(std::string& out, std::string_view s) {
-    // nearly every key and name has nothing to escape: it goes in whole
-    if (std::all_of(s.begin(), s.end(), [](char ch) {
-            const auto c = static_cast<unsigned char>(ch);
-            return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
-        })) {
+    if (plain(s)) {
         out += '"';
         out += s;
         out += '"';
