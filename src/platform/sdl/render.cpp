@@ -15,6 +15,9 @@ constexpr float kTextWorldHeight = 1.2f;
 // Stretched GUI copies kept at most, and frames one is kept unused.
 constexpr std::size_t kMaxStretchedCopies = 32;
 constexpr std::uint64_t kKeepStretchedFrames = 120;
+// The same for world texts drawn in a colour (a score changes often: its copies go soon).
+constexpr std::size_t kMaxTintedTexts = 64;
+constexpr std::uint64_t kKeepTintedFrames = 30;
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -315,10 +318,70 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     batch_.flush();
     const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
                         static_cast<float>(tt.width), static_cast<float>(tt.height)};
-    setMods(tt.texture, toSdlColor(e.material.color));
-    SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+    const SDL_Color color = toSdlColor(e.material.color);
+    if (SDL_Texture* tinted = tintedText(e.text, px, tt, color)) {
+        SDL_RenderCopyF(renderer_, tinted, nullptr, &dst);
+    } else {
+        setMods(tt.texture, color);
+        SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+    }
     ++stats_.texts;
     ++stats_.drawCalls;
+}
+
+SDL_Texture* WorldRenderer::tintedText(const std::string& text, int pixelSize,
+                                       const TextTexture& tt, SDL_Color color) {
+    const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (!textures_.pixelExact() || white || color.a == 0 || tt.width <= 0 || tt.height <= 0)
+        return nullptr;
+    const std::uint32_t packed = std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 |
+                                 std::uint32_t(color.b) << 8 | color.a;
+    auto [it, fresh] =
+        tintedTexts_.try_emplace(TextKey{text, pixelSize, packed, tt.x, tt.y, tt.width, tt.height});
+    TintedText& t = it->second;
+    const bool running = !fresh && t.lastUsed + 1 >= frame_;
+    t.lastUsed = frame_;
+    if (t.copy) return t.copy.get();
+    // a colour that keeps changing (a fade) is drawn with SDL's colour
+    if (!running || tintedTexts_.size() > kMaxTintedTexts) return nullptr;
+    // SDL blits with a colour several times slower than without: the colour is put into the
+    // pixels once, by SDL's own colour blit onto a clear picture
+    TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      tt.width, tt.height));
+    if (!copy) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    bool made = SDL_SetRenderTarget(renderer_, copy.get()) == 0;
+    if (made) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_NONE);
+        setMods(tt.texture, color);
+        made = SDL_RenderCopy(renderer_, tt.texture, nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    if (!made || SDL_SetTextureBlendMode(copy.get(), SDL_BLENDMODE_BLEND) != 0) return nullptr;
+    t.copy = std::move(copy);
+    return t.copy.get();
+}
+
+void WorldRenderer::endFrame() {
+    ++frame_;
+    std::erase_if(tintedTexts_, [&](const auto& kv) {
+        const TintedText& t = kv.second;
+        return t.lastUsed + (t.copy ? kKeepTintedFrames : 1) < frame_;
+    });
+}
+
+void WorldRenderer::endPicture() {
+    std::erase_if(tintedTexts_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+    ++frame_;
+}
+
+std::size_t WorldRenderer::tintedTexts() const {
+    return static_cast<std::size_t>(
+        std::count_if(tintedTexts_.begin(), tintedTexts_.end(),
+                      [](const auto& kv) { return kv.second.copy != nullptr; }));
 }
 
 std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements) {
@@ -550,12 +613,14 @@ void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
 }
 
 void FramePainter::endPicture() {
+    world_.endPicture();
     gui_.endPicture();
     text_.endPicture();
     textures_.endPicture();
 }
 
 void FramePainter::endFrame() {
+    world_.endFrame();
     gui_.endFrame();
     text_.endFrame();
     textures_.endFrame();

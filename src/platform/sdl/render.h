@@ -73,6 +73,12 @@ public:
     // `clear`: the target is black under the world (cleared unless the world covers all of it).
     FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight, const WorldLook& look = {},
                     bool clear = false);
+    // After a frame is shown: tinted copies unused for a while are let go.
+    void endFrame();
+    // After a picture drawn in memory: the copies it did not use go.
+    void endPicture();
+    // Tinted copies of world texts held now.
+    std::size_t tintedTexts() const;
 
 private:
     // `id`: the picture drawn (the entity's sprite, or its white silhouette).
@@ -83,6 +89,10 @@ private:
                       float ayY);
     void textElement(const Entity& e, const WorldView& view);
     const SpriteTexture* standIn(std::string_view id);
+    // Under the software renderer, the part `tt` of a world text of `pixelSize` with `color` in
+    // its pixels, once the same has been drawn in the frame before (nullptr: draw it tinted).
+    SDL_Texture* tintedText(const std::string& text, int pixelSize, const TextTexture& tt,
+                            SDL_Color color);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
@@ -92,6 +102,14 @@ private:
     std::string whiteId_;
     SpriteTexture standIn_;
     FrameStats stats_;
+    struct TintedText {
+        TexturePtr copy;  // made once asked for in two frames running
+        std::uint64_t lastUsed = 0;
+    };
+    // text, size, colour, and the part of the block: x, y, width, height
+    using TextKey = std::tuple<std::string, int, std::uint32_t, int, int, int, int>;
+    std::map<TextKey, TintedText> tintedTexts_;
+    std::uint64_t frame_ = 1;
 };
 
 // The default size of GUI text when a style leaves it at 0.
