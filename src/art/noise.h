@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tv::art {
 
@@ -73,18 +75,40 @@ inline float fbm(float x, float y, int octaves, int periodY, std::uint32_t seed)
 
 // fbm() for many points in a row, with the same values: each octave keeps the lattice corners and
 // the wrapped row of the last point, so neighbouring points share them and a point only hashes the
-// corners it has newly crossed into. For the grounds' fields, evaluated over every few pixels; up
-// to 8 octaves.
+// corners it has newly crossed into; and where the points of a row lie at the same x as those of
+// the row before (a grid of samples), their cells and blends across x are reused too. For the
+// grounds' fields, evaluated over every few pixels; up to 8 octaves.
 class FbmSampler {
 public:
     FbmSampler(int octaves, int periodY, std::uint32_t seed)
         : octaves_(octaves < kMaxOctaves ? octaves : kMaxOctaves), periodY_(periodY), seed_(seed) {}
 
     float operator()(float x, float y) {
+        if (!rowKnown_ || !(y == rowY_)) {
+            rowKnown_ = true;
+            rowY_ = y;
+            column_ = 0;
+        }
+        if (column_ == columns_.size()) columns_.emplace_back();
+        Column& col = columns_[column_++];
+        if (!col.known || !(col.x == x)) {
+            float f = 1;
+            for (int i = 0; i < octaves_; ++i) {
+                const float xf = x * f;
+                const float fx = std::floor(xf);
+                float tx = xf - fx;
+                col.ix[i] = int(fx);
+                col.tx[i] = tx * tx * (3 - 2 * tx);
+                f *= 2;
+            }
+            col.known = true;
+            col.x = x;
+        }
         float sum = 0, amp = .5f, norm = 0, f = 1;
         for (int i = 0; i < octaves_; ++i) {
-            sum += amp * octave(state_[i], x * f, y * f, periodY_ > 0 ? periodY_ * int(f) : 0,
-                                seed_ + std::uint32_t(i) * 101u);
+            sum +=
+                amp * octave(state_[i], col.ix[i], col.tx[i], y * f,
+                             periodY_ > 0 ? periodY_ * int(f) : 0, seed_ + std::uint32_t(i) * 101u);
             norm += amp;
             amp *= .5f;
             f *= 2;
@@ -100,9 +124,15 @@ private:
         int iy = 0, iy1 = 0, ix = 0;
         float a = 0, b = 0, c = 0, d = 0;
     };
+    struct Column {
+        bool known = false;
+        float x = 0;
+        int ix[kMaxOctaves] = {};
+        float tx[kMaxOctaves] = {};  // already smoothed
+    };
 
-    // valueNoise(x, y, periodY, seed), step for step.
-    static float octave(Octave& o, float x, float y, int periodY, std::uint32_t seed) {
+    // valueNoise(x, y, periodY, seed), step for step, given x's cell and smoothed blend.
+    static float octave(Octave& o, int ix, float tx, float y, int periodY, std::uint32_t seed) {
         if (!o.rowKnown || !(y == o.y)) {
             const float fy = std::floor(y);
             int iy = int(fy);
@@ -121,10 +151,6 @@ private:
             o.iy = iy;
             o.iy1 = iy1;
         }
-        const float fx = std::floor(x);
-        const int ix = int(fx);
-        float tx = x - fx;
-        tx = tx * tx * (3 - 2 * tx);
         if (!o.cornersKnown || ix != o.ix) {
             if (o.cornersKnown && ix == o.ix + 1) {
                 o.a = o.b;
@@ -145,6 +171,10 @@ private:
     int octaves_, periodY_;
     std::uint32_t seed_;
     Octave state_[kMaxOctaves];
+    bool rowKnown_ = false;
+    float rowY_ = 0;
+    std::size_t column_ = 0;
+    std::vector<Column> columns_;
 };
 
 }  // namespace tv::art
