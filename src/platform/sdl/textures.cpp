@@ -1,6 +1,7 @@
 #include "platform/sdl/textures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -666,10 +667,15 @@ void TextureCache::endPicture() {
 
 void TextureCache::endFrame() {
     if (artTimesWanted()) {
+        // with the time since the last frame ended, to tell a late frame from a busy one
+        const auto now = std::chrono::steady_clock::now();
+        const double since = std::chrono::duration<double, std::milli>(now - lastEnd_).count();
+        lastEnd_ = now;
         const std::string times = takeArtTimes();
-        if (!times.empty())
-            std::fprintf(stderr, "talvon: art: frame %llu: %s\n",
-                         static_cast<unsigned long long>(frame_), times.c_str());
+        if (!times.empty() || (frame_ > 0 && since > 25))
+            std::fprintf(stderr, "talvon: art: frame %llu (%.1f ms): %s\n",
+                         static_cast<unsigned long long>(frame_), frame_ > 0 ? since : 0.0,
+                         times.empty() ? "nothing made" : times.c_str());
     }
     // pictures still being made on the workers count too (a tune waits for them)
     setPicturesBeingMade(made_ > 0 || (workers_ && workers_->pending() > 0));

@@ -7,6 +7,7 @@
 // blits unscaled pictures many times faster than it scales them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -167,6 +168,7 @@ private:
     std::uint64_t uploads_ = 0;
     int made_ = 0;  // pictures made this frame
     bool hidden_ = false;
+    std::chrono::steady_clock::time_point lastEnd_;  // for the art times' log
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> cache_;
     std::unique_ptr<PictureWorkers> workers_;  // last: ends (and joins) before the cache goes
 };
