@@ -1,6 +1,7 @@
 #include "platform/sdl/assets.h"
 
 #if TALVON_HAVE_ART
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <set>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "art/art.h"
 #include "platform/sdl/art_times.h"
@@ -203,9 +205,38 @@ bool loadPicture(const DiskCache& cache, std::string_view id, Picture& p) {
     return ok;
 }
 
+// A ground drawn in bands of rows on a few threads at once (the same pixels as drawn whole): it
+// is the one big picture of a stage, and a stage's first frames wait for it.
+art::Image drawSprite(std::string_view id) {
+    const auto [width, height] = art::spriteSize(id);
+    const int bands =
+        static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    if (!art::drawsInRows(id) || bands < 2 || width <= 0 || height < 64 * bands)
+        return art::makeSprite(id);
+    art::Image whole;
+    whole.width = width;
+    whole.height = height;
+    whole.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<char> fine(static_cast<std::size_t>(bands), 0);
+    auto band = [&](int i) {
+        const int y0 = height * i / bands, y1 = height * (i + 1) / bands;
+        const art::Image rows = art::makeSpriteRows(id, y0, y1);
+        if (rows.width != width || rows.height != y1 - y0) return;
+        std::copy(rows.rgba.begin(), rows.rgba.end(),
+                  whole.rgba.begin() + static_cast<std::ptrdiff_t>(y0) * width);
+        fine[static_cast<std::size_t>(i)] = 1;
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < bands; ++i) threads.emplace_back(band, i);
+    band(0);
+    for (std::thread& t : threads) t.join();
+    if (std::find(fine.begin(), fine.end(), 0) != fine.end()) return art::makeSprite(id);
+    return whole;
+}
+
 // Draws the picture and stores it in the cache, if there is one; false when storing failed.
 bool drawPicture(DiskCache* cache, std::string_view id, Picture& p) {
-    art::Image img = art::makeSprite(id);
+    art::Image img = drawSprite(id);
     if (img.width <= 0 || img.height <= 0) return true;
     p.width = img.width;
     p.height = img.height;

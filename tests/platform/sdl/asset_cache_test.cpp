@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/disk_cache.h"
 
@@ -243,6 +244,21 @@ bool sameAsSynthesised(const Sound& s, std::string_view id) {
     const Sound d = synthesised(id);
     return !d.samples.empty() && s.sampleRate == d.sampleRate && s.channels == d.channels &&
            s.samples == d.samples;
+}
+
+// A stage's ground is drawn in bands of rows on several threads: put together, the very picture the
+// art draws whole.
+TEST(GroundInBands, IsThePictureDrawnWhole) {
+    if (!haveArt()) GTEST_SKIP() << "this build has no art";
+    for (const char* id : {"bg_stage1", "bg_final"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(art::drawsInRows(id));
+        const Picture p = drawn(id);
+        const art::Image whole = art::makeSprite(id);
+        EXPECT_EQ(p.width, whole.width);
+        EXPECT_EQ(p.height, whole.height);
+        EXPECT_TRUE(p.rgba == whole.rgba);
+    }
 }
 
 class CachedAssets : public CacheFolder {
