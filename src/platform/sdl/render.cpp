@@ -319,7 +319,11 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
                         static_cast<float>(tt.width), static_cast<float>(tt.height)};
     const SDL_Color color = toSdlColor(e.material.color);
-    if (SDL_Texture* tinted = tintedText(e.text, px, tt, color)) {
+    key_.assign(e.text);
+    key_ += '\0';
+    key_ += std::to_string(px);
+    SDL_Texture* tinted = textures_.pixelExact() ? tinted_.get(key_, tt, color) : nullptr;
+    if (tinted) {
         SDL_RenderCopyF(renderer_, tinted, nullptr, &dst);
     } else {
         setMods(tt.texture, color);
@@ -329,27 +333,25 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     ++stats_.drawCalls;
 }
 
-SDL_Texture* WorldRenderer::tintedText(const std::string& text, int pixelSize,
-                                       const TextTexture& tt, SDL_Color color) {
+SDL_Texture* TintedTexts::get(const std::string& key, const TextTexture& tt, SDL_Color color) {
     const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (!textures_.pixelExact() || white || color.a == 0 || tt.width <= 0 || tt.height <= 0)
-        return nullptr;
+    if (white || color.a == 0 || tt.width <= 0 || tt.height <= 0) return nullptr;
     const std::uint32_t packed = std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 |
                                  std::uint32_t(color.b) << 8 | color.a;
-    auto [it, fresh] =
-        tintedTexts_.try_emplace(TextKey{text, pixelSize, packed, tt.x, tt.y, tt.width, tt.height});
-    TintedText& t = it->second;
-    const bool running = !fresh && t.lastUsed + 1 >= frame_;
-    t.lastUsed = frame_;
-    if (t.copy) return t.copy.get();
+    auto [it, fresh] = copies_.try_emplace(Key{key, packed, tt.x, tt.y, tt.width, tt.height});
+    Copy& c = it->second;
+    const bool running = !fresh && c.lastUsed + 1 >= frame_;
+    c.lastUsed = frame_;
+    if (c.texture) return c.texture.get();
     // a colour that keeps changing (a fade) is drawn with SDL's colour
-    if (!running || tintedTexts_.size() > kMaxTintedTexts) return nullptr;
-    // SDL blits with a colour several times slower than without: the colour is put into the
-    // pixels once, by SDL's own colour blit onto a clear picture
+    if (!running || copies_.size() > kMaxTintedTexts) return nullptr;
+    // the colour put into the pixels once, by SDL's own colour blit onto a clear picture
     TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                       tt.width, tt.height));
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
     bool made = SDL_SetRenderTarget(renderer_, copy.get()) == 0;
     if (made) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -360,29 +362,34 @@ SDL_Texture* WorldRenderer::tintedText(const std::string& text, int pixelSize,
         SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetRenderTarget(renderer_, target);
+    if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(renderer_, &clip);
     if (!made || SDL_SetTextureBlendMode(copy.get(), SDL_BLENDMODE_BLEND) != 0) return nullptr;
-    t.copy = std::move(copy);
-    return t.copy.get();
+    c.texture = std::move(copy);
+    return c.texture.get();
 }
 
-void WorldRenderer::endFrame() {
+void TintedTexts::endFrame() {
     ++frame_;
-    std::erase_if(tintedTexts_, [&](const auto& kv) {
-        const TintedText& t = kv.second;
-        return t.lastUsed + (t.copy ? kKeepTintedFrames : 1) < frame_;
+    std::erase_if(copies_, [&](const auto& kv) {
+        const Copy& c = kv.second;
+        return c.lastUsed + (c.texture ? kKeepTintedFrames : 1) < frame_;
     });
 }
 
-void WorldRenderer::endPicture() {
-    std::erase_if(tintedTexts_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+void TintedTexts::endPicture() {
+    std::erase_if(copies_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
     ++frame_;
 }
 
-std::size_t WorldRenderer::tintedTexts() const {
+std::size_t TintedTexts::count() const {
     return static_cast<std::size_t>(
-        std::count_if(tintedTexts_.begin(), tintedTexts_.end(),
-                      [](const auto& kv) { return kv.second.copy != nullptr; }));
+        std::count_if(copies_.begin(), copies_.end(),
+                      [](const auto& kv) { return kv.second.texture != nullptr; }));
 }
+
+void WorldRenderer::endFrame() { tinted_.endFrame(); }
+
+void WorldRenderer::endPicture() { tinted_.endPicture(); }
 
 std::vector<std::size_t> guiDrawOrder(const std::vector<GuiElement>& elements) {
     std::vector<std::size_t> order(elements.size());
@@ -514,6 +521,7 @@ SDL_Texture* GuiRenderer::stretched(const std::string& id, const SpriteTexture& 
 }
 
 void GuiRenderer::endFrame() {
+    tinted_.endFrame();
     ++frame_;
     std::erase_if(stretched_, [&](const auto& kv) {
         const Stretched& s = kv.second;
@@ -522,6 +530,7 @@ void GuiRenderer::endFrame() {
 }
 
 void GuiRenderer::endPicture() {
+    tinted_.endPicture();
     std::erase_if(stretched_, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
     ++frame_;
 }
@@ -591,11 +600,23 @@ void GuiRenderer::text(const GuiElement& e, Color textColor) {
     const int bx = static_cast<int>(left), by = static_cast<int>(top);
     const TextTexture tt = text_.texture(*block, {shows.x - bx, shows.y - by, shows.w, shows.h});
     if (!tt.texture) return;
+    const SDL_Color color = toSdlColor(textColor);
+    SDL_Texture* tinted = nullptr;
+    if (textures_.pixelExact()) {
+        key_.assign(shown);
+        for (const std::string& part :
+             {e.font, std::to_string(size), std::to_string(static_cast<int>(e.rect.w)),
+              std::to_string(textAnchor(e).column)}) {
+            key_ += '\0';
+            key_ += part;
+        }
+        tinted = tinted_.get(key_, tt, color);
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
-    setMods(tt.texture, toSdlColor(textColor));
+    if (!tinted) setMods(tt.texture, color);
     const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
                         static_cast<float>(tt.width), static_cast<float>(tt.height)};
-    SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, tinted ? tinted : tt.texture, nullptr, &dst);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

@@ -51,6 +51,35 @@ private:
 // 0..1 colour channels to 0..255, clamped.
 SDL_Color toSdlColor(Color c);
 
+// Under the software renderer, copies of text pictures with their colour in the pixels: SDL
+// blits a picture with a colour several times slower than one without, and a score or a label
+// keeps its colour for many frames.
+class TintedTexts {
+public:
+    explicit TintedTexts(SDL_Renderer* r) : renderer_(r) {}
+    // The part `tt` of the text `key` names (font, size, layout and string) with `color` in its
+    // pixels, once the same was asked for in the frame before; nullptr: draw it with SDL's colour
+    // (the first frame, a colour that keeps changing, a white text).
+    SDL_Texture* get(const std::string& key, const TextTexture& tt, SDL_Color color);
+    // After a frame is shown: copies unused for a while are let go.
+    void endFrame();
+    // After a picture drawn in memory: the copies it did not use go.
+    void endPicture();
+    // Copies held now.
+    std::size_t count() const;
+
+private:
+    struct Copy {
+        TexturePtr texture;  // made once asked for in two frames running
+        std::uint64_t lastUsed = 0;
+    };
+    // text, colour, and the part of the block: x, y, width, height
+    using Key = std::tuple<std::string, std::uint32_t, int, int, int, int>;
+    SDL_Renderer* renderer_;
+    std::map<Key, Copy> copies_;
+    std::uint64_t frame_ = 1;
+};
+
 struct FrameStats {
     int sprites = 0, texts = 0, drawCalls = 0;
     bool cleared = false;  // the target was cleared before the world was drawn
@@ -68,7 +97,7 @@ void collectDrawItems(const Scene& scene, std::vector<DrawItem>& out);
 class WorldRenderer {
 public:
     WorldRenderer(SDL_Renderer* r, TextureCache& textures, TextCache& text)
-        : renderer_(r), textures_(textures), text_(text), batch_(r) {}
+        : renderer_(r), textures_(textures), text_(text), batch_(r), tinted_(r) {}
     // `look`: the GUI pass's wishes for the world's picture (a shake, entities drawn white).
     // `clear`: the target is black under the world (cleared unless the world covers all of it).
     FrameStats draw(const Scene& scene, int pixelWidth, int pixelHeight, const WorldLook& look = {},
@@ -78,7 +107,7 @@ public:
     // After a picture drawn in memory: the copies it did not use go.
     void endPicture();
     // Tinted copies of world texts held now.
-    std::size_t tintedTexts() const;
+    std::size_t tintedTexts() const { return tinted_.count(); }
 
 private:
     // `id`: the picture drawn (the entity's sprite, or its white silhouette).
@@ -89,10 +118,6 @@ private:
                       float ayY);
     void textElement(const Entity& e, const WorldView& view);
     const SpriteTexture* standIn(std::string_view id);
-    // Under the software renderer, the part `tt` of a world text of `pixelSize` with `color` in
-    // its pixels, once the same has been drawn in the frame before (nullptr: draw it tinted).
-    SDL_Texture* tintedText(const std::string& text, int pixelSize, const TextTexture& tt,
-                            SDL_Color color);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
@@ -102,14 +127,8 @@ private:
     std::string whiteId_;
     SpriteTexture standIn_;
     FrameStats stats_;
-    struct TintedText {
-        TexturePtr copy;  // made once asked for in two frames running
-        std::uint64_t lastUsed = 0;
-    };
-    // text, size, colour, and the part of the block: x, y, width, height
-    using TextKey = std::tuple<std::string, int, std::uint32_t, int, int, int, int>;
-    std::map<TextKey, TintedText> tintedTexts_;
-    std::uint64_t frame_ = 1;
+    TintedTexts tinted_;
+    std::string key_;
 };
 
 // The default size of GUI text when a style leaves it at 0.
@@ -142,6 +161,8 @@ public:
     void endPicture();
     // Stretched copies held now.
     std::size_t stretchedCopies() const;
+    // Tinted copies of label and button texts held now.
+    std::size_t tintedTexts() const { return tinted_.count(); }
     // In the given draw order, the first `hidden` elements only have their pictures asked for.
     void draw(const std::vector<GuiElement>& elements, const std::vector<std::size_t>& order,
               std::size_t hidden);
@@ -168,6 +189,8 @@ private:
     };
     std::map<std::tuple<std::string, int, int>, Stretched> stretched_;
     std::uint64_t frame_ = 1;
+    TintedTexts tinted_{renderer_};
+    std::string key_;
 };
 
 // Everything that draws a game's frames on one renderer: the picture and text caches and the two

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -247,44 +248,66 @@ TEST_P(World, TextElementIsDrawnAtItsEntityInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, World, ::testing::Bool(), wayName);
 
-// A world text in a steady colour (the score) is drawn from a copy with the colour in its pixels
-// from its second frame on (SDL's blits with a colour are slow), and looks as SDL's colour does;
-// a text whose colour keeps changing (a fade) is drawn with SDL's colour.
+// A text in a steady colour (a world text, a GUI label such as the score) is drawn from a copy
+// with the colour in its pixels from its second frame on (SDL's blits with a colour are slow), and
+// looks as SDL's colour does; a text whose colour keeps changing (a fade) is drawn with SDL's
+// colour.
 TEST_F(Canvas, ASteadyTextColourIsBakedAndLooksAsSdlsColourDoes) {
     if (!text.haveFont())
         GTEST_SKIP() << "DejaVu Sans is not installed (" << fontDirectory() << ")";
-    auto frame = [&](const std::string& color) {
-        g.load(R"({"entities": [{"name": "s", "pos": [0, 0], "scale": [40, 8], "sprite": )"
-               R"("white", "color": [0.2, 0.6, 0.9, 1]}, {"name": "t", "pos": [0, 0, 1], )"
-               R"("text": "Score: 1230", "color": )" +
-               color + "}]}");
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        world.draw(g->scene(), 960, 540);
-        std::vector<std::uint8_t> px(960 * 540 * 4);
-        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 960 * 4);
-        world.endFrame();
-        return px;
-    };
-    const std::vector<std::uint8_t> tinted = frame("[1, 0.9, 0.6, 0.8]");
-    EXPECT_EQ(world.tintedTexts(), 0u);
-    int lit = 0;
-    for (std::size_t i = 0; i < tinted.size(); i += 4) lit += tinted[i] > 200;
-    EXPECT_GT(lit, 100) << "the text shows";
-    for (int f = 1; f < 3; ++f) {
-        const std::vector<std::uint8_t> baked = frame("[1, 0.9, 0.6, 0.8]");
-        EXPECT_EQ(world.tintedTexts(), 1u);
-        int worst = 0;
-        for (std::size_t i = 0; i < baked.size(); ++i)
-            worst = std::max(worst, std::abs(int(baked[i]) - int(tinted[i])));
-        EXPECT_LE(worst, 1) << "levels apart from SDL's colour";
+    for (const bool inGui : {false, true}) {
+        SCOPED_TRACE(inGui ? "GUI label" : "world text");
+        GuiSkin skin;
+        skin.label.fontSize = 30;
+        skin.label.align = TextAlign::MiddleCenter;
+        auto frame = [&](Color c) {
+            char color[96];
+            std::snprintf(color, sizeof color, "[%g, %g, %g, %g]", c.r, c.g, c.b, c.a);
+            g.load(R"({"entities": [{"name": "s", "pos": [0, 0], "scale": [40, 8], )"
+                   R"("sprite": "white", "color": [0.2, 0.6, 0.9, 1]})" +
+                   std::string(inGui ? ""
+                                     : R"(, {"name": "t", "pos": [0, 0, 1], "text": )"
+                                       R"("Score: 1230", "color": )" +
+                                           std::string(color) + "}") +
+                   "]}");
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer.get());
+            world.draw(g->scene(), 960, 540);
+            Gui& ui = g->gui;
+            ui.beginPass(960, 540, {});
+            if (inGui) {
+                skin.label.textColor = c;
+                ui.skin = &skin;
+                ui.label({330, 240, 300, 60}, "Score: 1230");
+            }
+            gui.draw(ui.elements());
+            std::vector<std::uint8_t> px(960 * 540 * 4);
+            SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(),
+                                 960 * 4);
+            world.endFrame();
+            gui.endFrame();
+            return px;
+        };
+        auto copies = [&] { return inGui ? gui.tintedTexts() : world.tintedTexts(); };
+        const Color steady{1, 0.9f, 0.6f, 0.8f};
+        const std::vector<std::uint8_t> tinted = frame(steady);
+        EXPECT_EQ(copies(), 0u);
+        int lit = 0;
+        for (std::size_t i = 0; i < tinted.size(); i += 4) lit += tinted[i] > 200;
+        EXPECT_GT(lit, 100) << "the text shows";
+        for (int f = 1; f < 3; ++f) {
+            const std::vector<std::uint8_t> baked = frame(steady);
+            EXPECT_EQ(copies(), 1u);
+            int worst = 0;
+            for (std::size_t i = 0; i < baked.size(); ++i)
+                worst = std::max(worst, std::abs(int(baked[i]) - int(tinted[i])));
+            EXPECT_LE(worst, 1) << "levels apart from SDL's colour";
+        }
+        for (int f = 0; f < 4; ++f) frame({1, 1, 1, 0.5f + 0.1f * static_cast<float>(f)});
+        EXPECT_EQ(copies(), 1u) << "a fading text is drawn with SDL's colour";
     }
-    for (int f = 0; f < 4; ++f) frame("[1, 1, 1, " + std::to_string(0.5 + 0.1 * f) + "]");
-    EXPECT_EQ(world.tintedTexts(), 1u) << "a fading text is drawn with SDL's colour";
 }
 
-// A tint that stays put is baked into a copy of its own after a few frames (SDL's blits with a
-// colour are slow); one that keeps changing is not, and both look the same on the screen.
 TEST_F(Canvas, ASteadyTintIsBakedAndLooksAsSdlsColourDoes) {
     textures.setPixelExact(true);
     const std::string sprite =
