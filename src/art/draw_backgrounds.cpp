@@ -79,6 +79,10 @@ void tiled(Canvas& c, F&& fn) {
     }
 }
 
+// std::fmod(x, m) for a power-of-two m without the library call, exactly (x / m and the product
+// are exact): it differs only in the sign of a zero result, and the callers only compare it.
+float fmodPow2(float x, float m) { return x - m * std::trunc(x / m); }
+
 // A wavy line that repeats every period: the course of rivers, roads and canyons.
 float course(float y, float a1, float a2, float phase) {
     const float t = 2 * kPi * y / kPeriod;
@@ -269,12 +273,20 @@ void dim(Canvas& c, float amount) {
 // ---- stage 4: industrial base ----
 void industrial(Canvas& c) {
     const Field fn(c, [t = TileNoise(24, 3, 402)](Vec2 p) mutable { return t(p); });
+    struct {
+        bool known = false;
+        float y = 0, fy = 0;
+        int py = 0;
+    } line;  // what depends on p.y alone, kept while a row of pixels shares it
     c.shade([&](Vec2 p, int x, int y) {
-        const int px = int(std::floor((p.x + 24) / 8)), py = int(std::floor((p.y + 48) / 8)) % 12;
+        if (!line.known || !(p.y == line.y)) {
+            line = {true, p.y, fmodPow2(p.y + 48, 8.f), int(std::floor((p.y + 48) / 8)) % 12};
+        }
+        const int px = int(std::floor((p.x + 24) / 8)), py = line.py;
         const float tint = hash01(px, py, 401);
         const float n = fn.at(x, y);
         Colour base = mix(hex(0x262A30), hex(0x343A42), tint * .7f + n * .3f);
-        const float fx = std::fmod(p.x + 24, 8.f), fy = std::fmod(p.y + 48, 8.f);
+        const float fx = fmodPow2(p.x + 24, 8.f), fy = line.fy;
         if (fx < .18f || fy < .18f) base = hex(0x121418);
         else if (fx < .35f || fy < .35f) base = lighter(base, .08f);
         return base;
@@ -338,14 +350,23 @@ void station(Canvas& c) {
     c.clear(hex(0x020208));
     Rng rng(0x57A710);
     stars(c, rng, 140, .16f, hex(0x8AB0FF));
-    c.shade([](Vec2 p, int, int) {
-        // Hull plating covers the middle; its edge is stepped so open space shows at the sides.
-        const int row = int(std::floor((p.y + 48) / 12)) % 8;
-        const float edge = 16 + 4 * std::floor(hash01(row, 0, 501) * 3);
+    struct {
+        bool known = false;
+        float y = 0, edge = 0, fy = 0;
+        int py = 0;
+    } line;  // what depends on p.y alone, kept while a row of pixels shares it
+    c.shade([&line](Vec2 p, int, int) {
+        if (!line.known || !(p.y == line.y)) {
+            // Hull plating covers the middle; its edge is stepped so open space shows at the sides.
+            const int row = int(std::floor((p.y + 48) / 12)) % 8;
+            line = {true, p.y, 16 + 4 * std::floor(hash01(row, 0, 501) * 3),
+                    std::fmod(p.y + 48, 6.f), int(std::floor((p.y + 48) / 6)) % 16};
+        }
+        const float edge = line.edge;
         if (std::fabs(p.x) > edge) return Colour{0, 0, 0, 0};
-        const int px = int(std::floor((p.x + 24) / 4)), py = int(std::floor((p.y + 48) / 6)) % 16;
+        const int px = int(std::floor((p.x + 24) / 4)), py = line.py;
         Colour base = mix(hex(0x1C2434), hex(0x2A3446), hash01(px, py, 502));
-        const float fx = std::fmod(p.x + 24, 4.f), fy = std::fmod(p.y + 48, 6.f);
+        const float fx = fmodPow2(p.x + 24, 4.f), fy = line.fy;
         if (fx < .12f || fy < .12f) base = hex(0x10141C);
         if (std::fabs(p.x) > edge - .35f) base = hex(0x5A6A88);
         return base;
