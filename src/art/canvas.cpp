@@ -108,38 +108,6 @@ Paint Paint::radial(Vec2 centre, float rx, float ry, std::initializer_list<Stop>
     return p;
 }
 
-Colour Paint::sample(float t) const {
-    if (count_ == 0) return colour_;
-    if (t <= stops_[0].t) return stops_[0].c;
-    for (int i = 1; i < count_; ++i) {
-        const Stop& s1 = stops_[std::size_t(i)];
-        if (t <= s1.t) {
-            const Stop& s0 = stops_[std::size_t(i - 1)];
-            const float span = s1.t - s0.t;
-            return mix(s0.c, s1.c, span > 1e-6f ? (t - s0.t) / span : 1.f);
-        }
-    }
-    return stops_[std::size_t(count_ - 1)].c;
-}
-
-Colour Paint::at(Vec2 p) const {
-    switch (kind_) {
-        case Kind::Solid:
-            return colour_;
-        case Kind::Linear: {
-            const Vec2 d = b_ - a_;
-            const float len2 = d.x * d.x + d.y * d.y;
-            const float t = len2 > 1e-12f ? ((p.x - a_.x) * d.x + (p.y - a_.y) * d.y) / len2 : 0.f;
-            return sample(t);
-        }
-        case Kind::Radial: {
-            const float dx = (p.x - a_.x) / rx_, dy = (p.y - a_.y) / ry_;
-            return sample(std::sqrt(dx * dx + dy * dy));
-        }
-    }
-    return colour_;
-}
-
 // ---- Path ----
 
 Path& Path::add(std::span<const Vec2> pts, bool asHole) {
@@ -429,12 +397,26 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin, bool wholeHeight
 
 void Canvas::composite(const Coverage& cov, const Paint& paint, float strength, Blend blend) {
     const Affine inv = inverse(m_);
+    // A solid colour laid over at full coverage is the same premultiplied colour at every pixel
+    // (its alpha times min(k, 1) is its alpha): worked out once, as put() would for each pixel.
+    const bool flat = paint.isSolid() && blend == Blend::Over;
+    const Colour solid = flat ? paint.at({}) : Colour{};
+    const float fa = clampUnit(solid.a), fr = solid.r * fa, fg = solid.g * fa, fb = solid.b * fa;
+    const float keep = 1 - fa;
     for (int y = 0; y < cov.h; ++y) {
         const float* row = &cov.v[std::size_t(y) * std::size_t(cov.w)];
         for (int x = 0; x < cov.w; ++x) {
             const float k = row[x] * strength;
             if (k <= 1e-4f) continue;
             const int px = cov.x0 + x, py = cov.y0 + y;
+            if (flat && k >= 1 && inside(px, py)) {
+                float* d = at(px, py);
+                d[0] = fr + d[0] * keep;
+                d[1] = fg + d[1] * keep;
+                d[2] = fb + d[2] * keep;
+                d[3] = fa + d[3] * keep;
+                continue;
+            }
             Colour c = paint.isSolid() ? paint.at({})
                                        : paint.at(inv.apply({float(px) + .5f, float(py) + .5f}));
             c.a *= std::min(k, 1.f);

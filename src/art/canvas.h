@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -205,6 +206,39 @@ private:
     Affine m_;
     std::vector<Affine> stack_;
 };
+
+// Inline: composite() evaluates the paint at every pixel of a gradient fill.
+inline Colour Paint::sample(float t) const {
+    if (count_ == 0) return colour_;
+    if (t <= stops_[0].t) return stops_[0].c;
+    for (int i = 1; i < count_; ++i) {
+        const Stop& s1 = stops_[std::size_t(i)];
+        if (t <= s1.t) {
+            const Stop& s0 = stops_[std::size_t(i - 1)];
+            const float span = s1.t - s0.t;
+            return mix(s0.c, s1.c, span > 1e-6f ? (t - s0.t) / span : 1.f);
+        }
+    }
+    return stops_[std::size_t(count_ - 1)].c;
+}
+
+inline Colour Paint::at(Vec2 p) const {
+    switch (kind_) {
+        case Kind::Solid:
+            return colour_;
+        case Kind::Linear: {
+            const Vec2 d = b_ - a_;
+            const float len2 = d.x * d.x + d.y * d.y;
+            const float t = len2 > 1e-12f ? ((p.x - a_.x) * d.x + (p.y - a_.y) * d.y) / len2 : 0.f;
+            return sample(t);
+        }
+        case Kind::Radial: {
+            const float dx = (p.x - a_.x) / rx_, dy = (p.y - a_.y) / ry_;
+            return sample(std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    return colour_;
+}
 
 // Inline: the per-pixel loops (shade, recolour, composite) call these for every pixel.
 inline float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
