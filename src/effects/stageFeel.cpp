@@ -98,10 +98,9 @@ const stageFeel::ClassFacts& stageFeel::facts(std::string_view n) {
     return slot.facts;
 }
 
-stageFeel::Known& stageFeel::known(const Entity& e, std::uint32_t slot) {
+stageFeel::Known& stageFeel::learn(const Entity& e, std::uint32_t slot) {
     if (slot >= known_.size()) known_.resize(slot + 1);
     Known& k = known_[slot];
-    if (k.id == e.id()) return k;
     k = {};
     k.id = e.id();
     k.seenAt = seen_.size();  // none yet

@@ -66,7 +66,11 @@ private:
         std::size_t hpOwner = 0;
         std::size_t seenAt = 0;  // its entry in seen_, while it has one
     };
-    Known& known(const Entity& e, std::uint32_t slot);
+    Known& known(const Entity& e, std::uint32_t slot) {
+        if (slot < known_.size() && known_[slot].id == e.id()) return known_[slot];
+        return learn(e, slot);
+    }
+    Known& learn(const Entity& e, std::uint32_t slot);
     // What scan() needs of a behaviour class, worked out once per class.
     struct ClassFacts {
         bool big = false, boss = false;
