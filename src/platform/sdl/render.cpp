@@ -300,6 +300,10 @@ const SpriteTexture* WorldRenderer::standIn(std::string_view id) {
 }
 
 void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
+    // a text at no opacity changes no pixel (a HUD's hidden lines): its blit with a colour was a
+    // fifth of a frame at 1920x1080
+    const SDL_Color color = toSdlColor(e.material.color);
+    if (color.a == 0) return;
     const Vec3 p = e.position();
     const float size = view.pixelsPerUnit() * kTextWorldHeight * std::fabs(e.lossyScale().y);
     const int px = static_cast<int>(std::lround(size));
@@ -318,7 +322,6 @@ void WorldRenderer::textElement(const Entity& e, const WorldView& view) {
     batch_.flush();
     const SDL_FRect dst{left + static_cast<float>(tt.x), top + static_cast<float>(tt.y),
                         static_cast<float>(tt.width), static_cast<float>(tt.height)};
-    const SDL_Color color = toSdlColor(e.material.color);
     key_.assign(e.text);
     key_ += '\0';
     key_ += std::to_string(px);

@@ -244,6 +244,18 @@ TEST_P(World, TextElementIsDrawnAtItsEntityInItsColour) {
         }
     EXPECT_GT(near, 20);
     EXPECT_EQ(far, 0);
+
+    // at no opacity it leaves every pixel as it was, and costs no draw
+    const FrameStats hidden =
+        drawWorld(R"({"name": "fps", "pos": [-20, 10], "text": "60.00", "color": [0, 1, 0, 0]})");
+    EXPECT_EQ(hidden.texts, 0);
+    EXPECT_EQ(hidden.drawCalls, 0);
+    std::vector<Uint8> after(px.size());
+    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, after.data(), 960 * 4);
+    EXPECT_EQ(
+        std::count(after.begin(), after.end(), 0) + std::count(after.begin(), after.end(), 255),
+        static_cast<long>(after.size()))
+        << "nothing but the black it was cleared to";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, World, ::testing::Bool(), wayName);
