@@ -342,11 +342,16 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin, bool wholeHeight
     std::vector<std::pair<float, int>>& xs = scratch_.xs;
     std::vector<int>& counts = scratch_.counts;
     counts.assign(std::size_t(cov.w), 0);
+    // Whole pixels inside a span get their 4 samples as a step up at the span's start and down at
+    // its end, summed once per row: wide shapes cost per span, not per pixel and sample row.
+    std::vector<int>& steps = scratch_.steps;
+    steps.assign(std::size_t(cov.w) + 1, 0);
     const int sMin = bx0 * 4, sMax = (bx1 + 1) * 4;
     const int ry0 = std::max(by0, int(std::floor(minY))),
               ry1 = std::min(by1, int(std::floor(maxY)));
     for (int py = ry0; py <= ry1; ++py) {
         std::fill(counts.begin(), counts.end(), 0);
+        std::fill(steps.begin(), steps.end(), 0);
         bool any = false;
         for (int j = 0; j < 4; ++j) {
             const float sy = float(py) + (float(j) + .5f) * .25f;
@@ -381,7 +386,8 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin, bool wholeHeight
                         counts[std::size_t(p0 - bx0)] += s1 - s0;
                     } else {
                         counts[std::size_t(p0 - bx0)] += 4 - (s0 & 3);
-                        for (int p = p0 + 1; p < p1; ++p) counts[std::size_t(p - bx0)] += 4;
+                        steps[std::size_t(p0 + 1 - bx0)] += 4;
+                        steps[std::size_t(p1 - bx0)] -= 4;
                         counts[std::size_t(p1 - bx0)] += ((s1 - 1) & 3) + 1;
                     }
                 }
@@ -389,8 +395,11 @@ Canvas::Coverage Canvas::coverage(const Path& path, int margin, bool wholeHeight
         }
         if (!any) continue;
         float* row = &cov.v[std::size_t(py - by0) * std::size_t(cov.w)];
-        for (int i = 0; i < cov.w; ++i)
-            row[i] = float(std::min(counts[std::size_t(i)], 16)) * (1.f / 16.f);
+        int inner = 0;
+        for (int i = 0; i < cov.w; ++i) {
+            inner += steps[std::size_t(i)];
+            row[i] = float(std::min(counts[std::size_t(i)] + inner, 16)) * (1.f / 16.f);
+        }
     }
     return cov;
 }

@@ -195,7 +195,7 @@ private:
         std::vector<CoverageEdge> edges;
         std::vector<const CoverageEdge*> active;
         std::vector<std::pair<float, int>> xs;
-        std::vector<int> counts;
+        std::vector<int> counts, steps;
     };
     mutable Scratch scratch_;
     void composite(const Coverage& cov, const Paint& paint, float strength, Blend blend);
