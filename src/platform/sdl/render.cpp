@@ -1,6 +1,7 @@
 #include "platform/sdl/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "art/art.h"
@@ -212,12 +213,18 @@ void WorldRenderer::sprite(const Entity& e, std::string_view id, const SpriteTex
     if (textures_.pixelExact() && std::fabs(axY) < 1e-3f && std::fabs(ayX) < 1e-3f && axX > 0 &&
         ayY < 0) {
         const float cw = std::round(axX), ch = std::round(-ayY);
+        const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
+        if (ch > static_cast<float>(view.pixelHeight) && textures_.drawnInStrips(id) &&
+            groundStrips(id, static_cast<int>(cw), static_cast<int>(ch), x0, y0, pieces, color,
+                         view)) {
+            if (!textures_.hidden()) ++stats_.sprites;
+            return;
+        }
         const SpriteTexture* st =
             textures_.sized(id, static_cast<int>(cw), static_cast<int>(ch), color);
         if (textures_.hidden()) return;  // under a cover: only asked for
         if (st) {
             const SDL_Color shade = st->tintBaked ? SDL_Color{255, 255, 255, 255} : color;
-            const float x0 = std::round(c.x - cw * 0.5f), y0 = std::round(c.y - ch * 0.5f);
             // SDL turns texture coordinates into whole texels by truncation; a quarter texel
             // more keeps every edge on the texel it means
             const float du = 0.25f / static_cast<float>(st->width),
@@ -253,6 +260,89 @@ void WorldRenderer::sprite(const Entity& e, std::string_view id, const SpriteTex
         batch_.quad(t.texture.get(), corners, color, u0, v0, u1, v1);
     }
     ++stats_.sprites;
+}
+
+bool WorldRenderer::groundStrips(std::string_view id, int cellW, int cellH, float x0, float y0,
+                                 const TexturePieces& pieces, SDL_Color color,
+                                 const WorldView& view) {
+    const float w = static_cast<float>(cellW), h = static_cast<float>(cellH);
+    const float du = 0.25f / w, dv = 0.25f / h;
+    // Each piece as SDL would blit it from the whole copy: its source rectangle is the texture
+    // coordinates truncated to texels. Only one blitted unscaled maps screen rows to rows of the
+    // copy one to one, so that strips of the copy show the same pixels.
+    struct Part {
+        int left, top, x, y, w, h;  // on the screen; in the whole copy
+    };
+    std::array<Part, kMaxPieces> parts{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < pieces.count; ++i) {
+        const TexturePiece& pc = pieces.piece[i];
+        const float l = x0 + std::round(pc.x0 * w), r = x0 + std::round(pc.x1 * w);
+        const float t = y0 + std::round(pc.y0 * h), b = y0 + std::round(pc.y1 * h);
+        if (r <= l || b <= t) continue;
+        const float u0 = std::clamp(pc.u0 + du, 0.0f, 1.0f),
+                    u1 = std::clamp(pc.u1 + du, 0.0f, 1.0f);
+        const float v0 = std::clamp(pc.v0 + dv, 0.0f, 1.0f),
+                    v1 = std::clamp(pc.v1 + dv, 0.0f, 1.0f);
+        Part p{static_cast<int>(l),
+               static_cast<int>(t),
+               static_cast<int>(u0 * w),
+               static_cast<int>(v0 * h),
+               0,
+               0};
+        p.w = static_cast<int>(u1 * w - static_cast<float>(p.x));
+        p.h = static_cast<int>(v1 * h - static_cast<float>(p.y));
+        if (p.w != static_cast<int>(r - l) || p.h != static_cast<int>(b - t)) return false;
+        // rows and columns off the screen are not drawn at all
+        if (p.left >= view.pixelWidth || p.left + p.w <= 0) continue;
+        const int from = std::max(p.top, 0), to = std::min(p.top + p.h, view.pixelHeight);
+        if (from >= to) continue;
+        p.y += from - p.top;
+        p.h = to - from;
+        p.top = from;
+        parts[n++] = p;
+    }
+    constexpr int kRows = TextureCache::kStripRows;
+    if (textures_.hidden()) {
+        // under a cover nothing is drawn: the strips it hides are made, one a frame
+        for (std::size_t i = 0; i < n; ++i)
+            for (int k = parts[i].y / kRows; k * kRows < parts[i].y + parts[i].h; ++k)
+                textures_.strip(id, cellW, cellH, color, k, true);
+        return true;
+    }
+    // every strip needed now, before anything is drawn: one missing leaves the whole copy to it
+    int lo = cellH, hi = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int k = parts[i].y / kRows; k * kRows < parts[i].y + parts[i].h; ++k)
+            if (!textures_.strip(id, cellW, cellH, color, k)) return false;
+        lo = std::min(lo, parts[i].y / kRows);
+        hi = std::max(hi, (parts[i].y + parts[i].h - 1) / kRows);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Part& p = parts[i];
+        for (int k = p.y / kRows; k * kRows < p.y + p.h; ++k) {
+            const SpriteTexture* st = textures_.strip(id, cellW, cellH, color, k);
+            const int a = std::max(p.y, k * kRows), b = std::min(p.y + p.h, (k + 1) * kRows);
+            const float sw = static_cast<float>(st->width), sh = static_cast<float>(st->height);
+            const float top = static_cast<float>(p.top + a - p.y),
+                        bottom = static_cast<float>(p.top + b - p.y);
+            const float left = static_cast<float>(p.left), right = static_cast<float>(p.left + p.w);
+            const SDL_FPoint corners[4] = {
+                {left, top}, {right, top}, {right, bottom}, {left, bottom}};
+            // a quarter texel in, so that SDL's truncation lands on the texel meant
+            const float ru = (static_cast<float>(p.x) + 0.25f) / sw,
+                        rv = (static_cast<float>(a - k * kRows) + 0.25f) / sh;
+            batch_.quad(st->texture.get(), corners,
+                        st->tintBaked ? SDL_Color{255, 255, 255, 255} : color, ru, rv,
+                        ru + static_cast<float>(p.w) / sw, rv + static_cast<float>(b - a) / sh);
+        }
+    }
+    // the strips next to those on the screen, one a frame, so that a scroll never waits for one
+    if (hi >= lo) {
+        textures_.strip(id, cellW, cellH, color, lo - 1, true);
+        textures_.strip(id, cellW, cellH, color, hi + 1, true);
+    }
+    return true;
 }
 
 bool WorldRenderer::turnedSprite(std::string_view id, const SpriteTexture& t,

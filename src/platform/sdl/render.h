@@ -113,6 +113,11 @@ private:
     // `id`: the picture drawn (the entity's sprite, or its white silhouette).
     void sprite(const Entity& e, std::string_view id, const SpriteTexture& t, SDL_Color color,
                 const WorldView& view);
+    // A ground taller than the screen, upright and unscaled: drawn from strips of its copy at the
+    // drawn size, the rows on the screen and the next ones made ahead. False where it cannot be
+    // (draw the whole copy then).
+    bool groundStrips(std::string_view id, int cellW, int cellH, float x0, float y0,
+                      const TexturePieces& pieces, SDL_Color color, const WorldView& view);
     bool turnedSprite(std::string_view id, const SpriteTexture& t, const TexturePiece& piece,
                       SDL_Color color, PixelPoint centre, float axX, float axY, float ayX,
                       float ayY);

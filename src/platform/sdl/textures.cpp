@@ -22,6 +22,7 @@ constexpr std::size_t kMaxTurnsPerSprite = 720;
 constexpr std::uint64_t kSteadyFrames = 3;
 constexpr std::size_t kMaxBakedTints = 12;
 constexpr std::uint64_t kKeepFrames = 120;
+constexpr std::uint64_t kStripKeepFrames = 10;
 constexpr long kMaxResampledPixels = 4096L * 4096L;
 // Resampled copies are made in bands of about this many pixels (a megabyte).
 constexpr int kBandPixels = 1 << 18;
@@ -73,7 +74,8 @@ namespace {
 // picture's pixels premultiplied once (`src`). Rows do not depend on each other, so a big picture
 // can be made in bands, and each band shared out over a few threads, with the same bits either
 // way.
-void resampleRows(const Picture& p, const std::vector<Premul>& src, int cellW, int cellH, int y0,
+// `src` holds the premultiplied rows from `srcRow0` on, at least those the band reads.
+void resampleRows(const Picture& p, const Premul* src, int srcRow0, int cellW, int cellH, int y0,
                   int y1, std::uint32_t* out) {
     const int cx = std::max(1, p.cellsX);
     const int srcW = p.width / cx, srcH = p.height / std::max(1, p.cellsY);
@@ -91,7 +93,7 @@ void resampleRows(const Picture& p, const std::vector<Premul>& src, int cellW, i
                 auto texel = [&](int tx, int ty) -> const Premul& {
                     tx = std::clamp(tx, 0, srcW - 1);
                     ty = std::clamp(ty, 0, srcH - 1);
-                    return src[static_cast<std::size_t>(oyy + ty) *
+                    return src[static_cast<std::size_t>(oyy + ty - srcRow0) *
                                    static_cast<std::size_t>(p.width) +
                                static_cast<std::size_t>(ox + tx)];
                 };
@@ -153,11 +155,24 @@ void resampleRows(const Picture& p, const std::vector<Premul>& src, int cellW, i
     for (std::thread& t : pool) t.join();
 }
 
-std::vector<Premul> premultiplied(const Picture& p) {
-    // every source pixel premultiplied once, not once per sample that reads it
-    std::vector<Premul> src(p.rgba.size());
-    for (std::size_t i = 0; i < src.size(); ++i) src[i] = load(p.rgba[i]);
+// Rows [row0, row1) of the picture (all of it by default), every pixel premultiplied once, not
+// once per sample that reads it.
+std::vector<Premul> premultiplied(const Picture& p, int row0 = 0, int row1 = -1) {
+    if (row1 < 0) row1 = p.height;
+    const std::size_t w = static_cast<std::size_t>(p.width);
+    std::vector<Premul> src(w * static_cast<std::size_t>(std::max(0, row1 - row0)));
+    const std::uint32_t* from = p.rgba.data() + static_cast<std::size_t>(row0) * w;
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = load(from[i]);
     return src;
+}
+
+// The source rows that rows [y0, y1) of a one-cell picture resampled to cellH rows read, with a
+// row to spare on each side for the rounding of the sample positions.
+std::pair<int, int> sourceRows(const Picture& p, int cellH, int y0, int y1) {
+    const float fy = static_cast<float>(p.height) / static_cast<float>(cellH);
+    const int lo = static_cast<int>(std::floor(static_cast<float>(y0) * fy)) - 2;
+    const int hi = static_cast<int>(std::floor(static_cast<float>(y1) * fy)) + 3;
+    return {std::clamp(lo, 0, p.height), std::clamp(hi, 0, p.height)};
 }
 
 }  // namespace
@@ -174,7 +189,7 @@ Picture resample(const Picture& p, int cellW, int cellH) {
     out.cellsX = cx;
     out.cellsY = cy;
     out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-    resampleRows(p, premultiplied(p), cellW, cellH, 0, out.height, out.rgba.data());
+    resampleRows(p, premultiplied(p).data(), 0, cellW, cellH, 0, out.height, out.rgba.data());
     return out;
 }
 
@@ -336,9 +351,10 @@ bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view i
 }
 
 bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW, int cellH,
-                                   const SDL_Color* bake, std::string_view id, Uint32 format) {
+                                   const SDL_Color* bake, std::string_view id, Uint32 format,
+                                   int row0, int rows) {
     const int cx = std::max(1, p.cellsX), cy = std::max(1, p.cellsY);
-    const int width = cellW * cx, height = cellH * cy;
+    const int width = cellW * cx, height = rows > 0 ? rows : cellH * cy;
     t.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!t.texture) {
         if (warn_)
@@ -347,25 +363,29 @@ bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW
     }
     // Made and uploaded a band of rows at a time: a full-screen ground at 1920x1080 is 24 MB in
     // the texture, and a whole copy beside it (twice, in the art's order and then in SDL's) would
-    // add as much again for a moment.
+    // add as much again for a moment. A strip of a one-cell picture premultiplies only the source
+    // rows it reads.
+    const auto [src0, src1] =
+        rows > 0 && cy == 1 ? sourceRows(p, cellH, row0, row0 + rows) : std::pair{0, p.height};
     std::vector<Premul> src;
     {
         const ArtTimer timer(ArtWork::Resample);
-        src = premultiplied(p);
+        src = premultiplied(p, src0, src1);
     }
     const int bandRows = std::clamp(kBandPixels / width, 1, height);
     Picture band;
     for (int y0 = 0; y0 < height; y0 += bandRows) {
-        const int rows = std::min(bandRows, height - y0);
-        band.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        const int n = std::min(bandRows, height - y0);
+        band.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(n));
         {
             const ArtTimer timer(ArtWork::Resample);
-            resampleRows(p, src, cellW, cellH, y0, y0 + rows, band.rgba.data());
+            resampleRows(p, src.data(), src0, cellW, cellH, row0 + y0, row0 + y0 + n,
+                         band.rgba.data());
             if (bake) bakeTint(band, *bake);
         }
         const ArtTimer timer(ArtWork::Upload);
         for (std::uint32_t& px : band.rgba) px = px >> 8 | px << 24;
-        const SDL_Rect r{0, y0, width, rows};
+        const SDL_Rect r{0, y0, width, n};
         SDL_UpdateTexture(t.texture.get(), &r, band.rgba.data(), width * 4);
     }
     SDL_SetTextureBlendMode(t.texture.get(), SDL_BLENDMODE_BLEND);
@@ -374,7 +394,7 @@ bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW
     t.worldWidth = p.worldWidth;
     t.worldHeight = p.worldHeight;
     t.cellsX = cx;
-    t.cellsY = cy;
+    t.cellsY = rows > 0 ? 1 : cy;
     return true;
 }
 
@@ -452,6 +472,43 @@ std::uint32_t TextureCache::tintMode(std::map<Key, Seen>& seen, const Key& key, 
     return packed(tint);
 }
 
+TextureCache::Sized* TextureCache::sizeFor(Entry& e, int cellW, int cellH, SDL_Color tint) {
+    SizeKey key{cellW, cellH, white(tint) ? kPlain : packed(tint)};
+    auto it = e.sizes.find(key);
+    if (it == e.sizes.end() && !white(tint)) {
+        std::get<2>(key) = tintMode(e.sizeTints, key, tint, e.baked);
+        it = e.sizes.find(key);
+    }
+    if (it == e.sizes.end()) {
+        // a sprite whose drawn size keeps changing (a growing blast) is drawn scaled instead
+        if (e.sizes.size() >= 2 * kMaxSizesPerSprite + kMaxBakedTints) return nullptr;
+        Sized s;
+        s.mode = std::get<2>(key);
+        // an opaque ground drawn without see-through is a straight copy, no blending
+        s.copy = e.picture.opaque && (s.mode == kPlain || (s.mode != kModulated && tint.a == 255));
+        s.tex.tintBaked = s.mode != kPlain && s.mode != kModulated;
+        e.baked += s.tex.tintBaked;
+        it = e.sizes.emplace(key, std::move(s)).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+bool TextureCache::makeSized(Sized& s, const Entry& e, int cellW, int cellH, std::string_view id,
+                             SpriteTexture& into, int row0, int rows, Picture made) {
+    const SDL_Color bake{static_cast<Uint8>(s.mode >> 24), static_cast<Uint8>(s.mode >> 16),
+                         static_cast<Uint8>(s.mode >> 8), static_cast<Uint8>(s.mode)};
+    const SDL_Color* baked = s.tex.tintBaked ? &bake : nullptr;
+    const Uint32 format = s.copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    if (made.width > 0
+            ? !uploadMade(into, std::move(made), baked, id, format)
+            : !uploadResampled(into, e.picture, cellW, cellH, baked, id, format, row0, rows))
+        return false;
+    if (s.copy) SDL_SetTextureBlendMode(into.texture.get(), SDL_BLENDMODE_NONE);
+    into.tintBaked = s.tex.tintBaked;
+    return true;
+}
+
 const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cellH,
                                          SDL_Color tint) {
     if (!pixelExact_ || cellW <= 0 || cellH <= 0) return nullptr;
@@ -467,22 +524,9 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
     if (white(tint) && !e.picture.opaque && cellW * cx == e.tex.width && cellH * cy == e.tex.height)
         return &e.tex;
     if (static_cast<long>(cellW) * cx * cellH * cy > kMaxResampledPixels) return nullptr;
-    SizeKey key{cellW, cellH, white(tint) ? kPlain : packed(tint)};
-    auto it = e.sizes.find(key);
-    if (it == e.sizes.end() && !white(tint)) {
-        std::get<2>(key) = tintMode(e.sizeTints, key, tint, e.baked);
-        it = e.sizes.find(key);
-    }
-    if (it == e.sizes.end()) {
-        // a sprite whose drawn size keeps changing (a growing blast) is drawn scaled instead
-        if (e.sizes.size() >= 2 * kMaxSizesPerSprite + kMaxBakedTints) return nullptr;
-        const std::uint32_t mode = std::get<2>(key);
-        // an opaque ground drawn without see-through is a straight copy, no blending
-        const bool copy =
-            e.picture.opaque && (mode == kPlain || (mode != kModulated && tint.a == 255));
-        Sized s;
-        const SDL_Color* bake = mode != kPlain && mode != kModulated ? &tint : nullptr;
-        const Uint32 format = copy ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    Sized* s = sizeFor(e, cellW, cellH, tint);
+    if (!s) return nullptr;
+    if (!s->tex.texture) {
         Picture made;
         if (auto p = e.resampling.find({cellW, cellH}); p != e.resampling.end()) {
             {
@@ -491,13 +535,34 @@ const SpriteTexture* TextureCache::sized(std::string_view id, int cellW, int cel
             }
             e.resampling.erase(p);
         }
-        if (made.width > 0 ? !uploadMade(s.tex, std::move(made), bake, id, format)
-                           : !uploadResampled(s.tex, e.picture, cellW, cellH, bake, id, format))
+        if (!makeSized(*s, e, cellW, cellH, id, s->tex, 0, 0, std::move(made))) return nullptr;
+    }
+    return &s->tex;
+}
+
+bool TextureCache::drawnInStrips(std::string_view id) {
+    if (!pixelExact_ || !strips_ || !get(id)) return false;
+    const Entry& e = cache_.find(id)->second;
+    return e.picture.width > 0 && e.picture.opaque && e.tex.cellsX == 1 && e.tex.cellsY == 1;
+}
+
+const SpriteTexture* TextureCache::strip(std::string_view id, int cellW, int cellH, SDL_Color tint,
+                                         int index, bool ahead) {
+    if (cellW <= 0 || cellH <= 0 || index < 0 || index * kStripRows >= cellH ||
+        static_cast<long>(cellW) * cellH > kMaxResampledPixels || !drawnInStrips(id))
+        return nullptr;
+    Entry& e = cache_.find(id)->second;
+    Sized* s = sizeFor(e, cellW, cellH, tint);
+    if (!s) return nullptr;
+    auto it = s->strips.find(index);
+    if (it == s->strips.end()) {
+        if (ahead && stripsAhead_ > 0) return nullptr;
+        Strip st;
+        const int row0 = index * kStripRows;
+        if (!makeSized(*s, e, cellW, cellH, id, st.tex, row0, std::min(kStripRows, cellH - row0)))
             return nullptr;
-        if (copy) SDL_SetTextureBlendMode(s.tex.texture.get(), SDL_BLENDMODE_NONE);
-        s.tex.tintBaked = mode != kPlain && mode != kModulated;
-        e.baked += s.tex.tintBaked;
-        it = e.sizes.emplace(key, std::move(s)).first;
+        stripsAhead_ += ahead;
+        it = s->strips.emplace(index, std::move(st)).first;
     }
     it->second.lastUsed = frame_;
     return &it->second.tex;
@@ -658,8 +723,11 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
 
 void TextureCache::endPicture() {
     dropUnasked();
+    stripsAhead_ = 0;
     for (auto& [id, e] : cache_) {
         std::erase_if(e.sizes, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+        for (auto& [key, s] : e.sizes)
+            std::erase_if(s.strips, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
         std::erase_if(e.turns, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
     }
     ++frame_;
@@ -686,6 +754,14 @@ void TextureCache::endFrame() {
         queueInBackground(pictureIds(), {});
         startBackgroundWork();
     }
+    stripsAhead_ = 0;
+    // strips of a ground scrolled out of view go at once (a few frames late, for a shake or a
+    // frame not drawn): the memory they free is the point of them
+    for (auto& [id, e] : cache_)
+        for (auto& [key, s] : e.sizes)
+            std::erase_if(s.strips, [&](const auto& kv) {
+                return frame_ - kv.second.lastUsed > kStripKeepFrames;
+            });
     ++frame_;
     if (frame_ % 60 != 0) return;
     for (auto& [id, e] : cache_) {

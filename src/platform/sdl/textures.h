@@ -78,6 +78,18 @@ public:
     // row.
     const SpriteTexture* sized(std::string_view id, int cellW, int cellH,
                                SDL_Color tint = {255, 255, 255, 255});
+    // Under the software renderer, for a big opaque one-cell picture (a stage's ground, taller
+    // than the screen): rows [index * kStripRows, +kStripRows) of what sized() would give, the
+    // same pixels, kept only while they are drawn or about to be (a few frames), so only about a
+    // screen's worth of the copy is ever held. `ahead`: wanted soon rather than now; at most one
+    // such strip is made a frame (nullptr when it is not this frame's turn). nullptr where the
+    // picture is not drawn in strips.
+    static constexpr int kStripRows = 128;
+    const SpriteTexture* strip(std::string_view id, int cellW, int cellH, SDL_Color tint, int index,
+                               bool ahead = false);
+    // Whether strip() serves this picture (on by default; tests compare both ways).
+    bool drawnInStrips(std::string_view id);
+    void setStrips(bool on) { strips_ = on; }
     // Under the software renderer: one cell turned by `degrees`, to be blitted upright (SDL's
     // software triangles are slow); small cells are turned in coarser steps, which move no edge
     // by more than half a pixel. Tints as for sized(). nullptr where not possible; draw
@@ -116,8 +128,10 @@ private:
                        SDL_Color tint);
     // The picture resampled to cells of cellW x cellH (and `bake`'s tint in its pixels, if given)
     // straight into a new texture.
+    // Rows [row0, row0 + rows) of it only where rows > 0 (a strip of a ground).
     bool uploadResampled(SpriteTexture& t, const Picture& p, int cellW, int cellH,
-                         const SDL_Color* bake, std::string_view id, Uint32 format);
+                         const SDL_Color* bake, std::string_view id, Uint32 format, int row0 = 0,
+                         int rows = 0);
     // How a tint is drawn: 0xFFFFFFFF plain, kModulated with SDL's colour, else baked (its RGBA).
     static constexpr std::uint32_t kPlain = 0xFFFFFFFFu, kModulated = 0;
     using Seen = std::pair<std::uint64_t, std::uint64_t>;  // first and last frame of a run
@@ -133,7 +147,7 @@ private:
             return std::hash<std::string_view>{}(s);
         }
     };
-    struct Sized {
+    struct Strip {
         SpriteTexture tex;
         std::uint64_t lastUsed = 0;
     };
@@ -141,6 +155,13 @@ private:
     struct Pending {
         std::shared_ptr<PictureJob> job;
         std::uint64_t asked = 0;  // the last frame that asked for it
+    };
+    struct Sized {
+        SpriteTexture tex;  // the whole copy; no texture where only strips of it are kept
+        std::map<int, Strip> strips;
+        std::uint32_t mode = kPlain;  // its tint mode
+        bool copy = false;            // opaque and drawn untinted: copied row by row
+        std::uint64_t lastUsed = 0;
     };
     using SizeKey = std::tuple<int, int, std::uint32_t>;            // w, h, tint mode
     using TurnKey = std::tuple<int, int, int, int, std::uint32_t>;  // cell, w, h, degrees, tint
@@ -160,8 +181,18 @@ private:
         std::map<TurnKey, Seen> turnTints;
         std::size_t baked = 0;  // copies with a tint in their pixels
     };
+    // The copy at cellW x cellH for `tint`, found or registered (its texture not made yet); nullptr
+    // where the sprite has too many sizes to keep.
+    Sized* sizeFor(Entry& e, int cellW, int cellH, SDL_Color tint);
+    // Its texture (or rows [row0, row0 + rows) of it) into `into`: from `made` where a worker
+    // made the copy already.
+    bool makeSized(Sized& s, const Entry& e, int cellW, int cellH, std::string_view id,
+                   SpriteTexture& into, int row0, int rows, Picture made = {});
+
     SDL_Renderer* renderer_;
     Warn warn_;
+    bool strips_ = true;
+    int stripsAhead_ = 0;  // strips made ahead of need this frame
     bool pixelExact_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's, where it has no alpha
     std::uint64_t frame_ = 0;

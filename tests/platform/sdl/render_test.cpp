@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -459,6 +460,86 @@ TEST_F(Canvas, NothingOfTheFrameBeforeShowsWhereverTheGroundIs) {
         EXPECT_EQ(red, 0) << "pixels of the frame before";
         EXPECT_RGB(at(c.shake.x, c.shake.y), 255, 255, 255);
         textures.endFrame();
+    }
+}
+
+// A ground taller than the window is drawn from strips of its copy at the drawn size, made as
+// they scroll into view and let go as they leave; the window must show exactly what the whole copy
+// showed, frame by frame while it scrolls: strip seams, the join of a ground and the next, the
+// jump back when the pair wraps, a scrolled texture's wrap, and a tint (SDL's colour for the first
+// frames, then baked), in a small and a big window.
+TEST(GroundStrips, ShowExactlyWhatTheWholeCopyShowed) {
+    TtfInit ttf;
+    Picture ground = solid(96, 192, 48, 96);
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x)
+            ground.rgba[static_cast<std::size_t>(y * ground.width + x)] =
+                std::uint32_t((x * 37 + y * 11) & 255) << 24 | std::uint32_t((y * 29) & 255) << 16 |
+                std::uint32_t(((x ^ y) * 13) & 255) << 8 | 0xFFu;
+    ground.opaque = true;
+    struct Way {
+        SurfacePtr surface;
+        RendererPtr renderer;
+        std::unique_ptr<TextureCache> textures;
+        std::unique_ptr<TextCache> text;
+        std::unique_ptr<WorldRenderer> world;
+    };
+    const struct {
+        const char* what;
+        const char* look;  // the ground's and its follower's own fields
+        float from, step;  // the ground's height, and its move each frame
+    } cases[] = {
+        {"scrolling from the stage start, seams passing", "", 0, -0.9f},
+        {"the next ground joining, then the pair wrapping back", "", -93.5f, -0.61f},
+        {"a steady tint", R"(, "color": [0.6, 0.65, 0.8, 1])", -40, -0.5f},
+        {"a scrolled texture wrapping inside the quad", R"(, "textureOffset": [0, 0.5])", -20,
+         -0.45f},
+    };
+    for (const auto& [width, height] : {std::pair{960, 540}, std::pair{1920, 1080}}) {
+        Way ways[2];
+        for (int i = 0; i < 2; ++i) {
+            Way& w = ways[i];
+            w.surface.reset(
+                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(w.surface) << SDL_GetError();
+            w.renderer.reset(SDL_CreateSoftwareRenderer(w.surface.get()));
+            ASSERT_TRUE(w.renderer) << SDL_GetError();
+            w.textures = std::make_unique<TextureCache>(w.renderer.get(), nullptr);
+            w.text = std::make_unique<TextCache>(w.renderer.get(), nullptr);
+            w.world = std::make_unique<WorldRenderer>(w.renderer.get(), *w.textures, *w.text);
+            w.textures->setPixelExact(true);
+            w.textures->setStrips(i == 1);
+            w.textures->add("ground", ground);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+            int wrong = 0, stripDraws = 0;
+            float y = c.from;
+            for (int frame = 0; frame < 12; ++frame) {
+                test::TestGame g{gameRegistry()};
+                g.load(
+                    R"({"entities": [{"name": "ground", "pos": [0, )" + std::to_string(y) +
+                    R"(, -5], "sprite": "ground", "scale": [1.45, 1])" + c.look +
+                    R"(, "children": [{"name": "next", "pos": [0, 95.9, 0], "sprite": "ground")" +
+                    c.look + "}]}]}");
+                for (Way& w : ways) {
+                    SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
+                    SDL_RenderClear(w.renderer.get());
+                    const FrameStats st = w.world->draw(g->scene(), width, height);
+                    if (&w == &ways[1]) stripDraws += st.drawCalls;
+                    w.textures->endFrame();
+                }
+                const auto* a = static_cast<const std::uint32_t*>(ways[0].surface->pixels);
+                const auto* b = static_cast<const std::uint32_t*>(ways[1].surface->pixels);
+                for (int i = 0; i < width * height; ++i) wrong += a[i] != b[i];
+                // the pair's own wrap: the ground jumps back up once it is a picture's height down
+                y += c.step;
+                if (y <= -96) y = 0;
+            }
+            EXPECT_EQ(wrong, 0);
+            // drawn in strips indeed (the whole copy is one draw per ground)
+            EXPECT_GT(stripDraws, 12 * 3);
+        }
     }
 }
 
