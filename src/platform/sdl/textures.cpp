@@ -726,8 +726,8 @@ void TextureCache::endPicture() {
     stripsAhead_ = 0;
     for (auto& [id, e] : cache_) {
         std::erase_if(e.sizes, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
-        for (auto& [key, s] : e.sizes)
-            std::erase_if(s.strips, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
+        // the next picture is many frames on, with other rows of a ground in view
+        for (auto& [key, s] : e.sizes) s.strips.clear();
         std::erase_if(e.turns, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
     }
     ++frame_;

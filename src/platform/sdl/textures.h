@@ -107,7 +107,8 @@ public:
     // first frame is on the screen by then) starts the background drawing.
     void endFrame();
     // Ends a picture drawn in memory: the sizes and turns it did not use go, and no background
-    // drawing starts (a long demo takes hundreds of pictures of ever new turns).
+    // drawing starts (a long demo takes hundreds of pictures of ever new turns); strips of a
+    // ground go too, the next picture showing other rows of it.
     void endPicture();
 
 private:
