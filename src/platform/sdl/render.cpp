@@ -52,7 +52,12 @@ SDL_Color toSdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b)
 void SpriteBatch::quad(SDL_Texture* texture, const SDL_FPoint (&c)[4], SDL_Color color, float u0,
                        float v0, float u1, float v1) {
     if (texture != texture_) {
-        if (!vertices_.empty()) flush();
+        // a ground drawn in strips is a run of copies per strip: all of them may cover the
+        // target together, so they wait for the clear's decision
+        if (!vertices_.empty()) {
+            if (clearPending_ && heldRuns_ < kMaxHeldRuns && copies(texture_)) hold();
+            else flush();
+        }
         texture_ = texture;
     }
     // SDL refuses a whole call if any texture coordinate lies outside 0..1
@@ -75,12 +80,27 @@ void SpriteBatch::clearFirst() {
     if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
 }
 
-bool SpriteBatch::coversTarget() const {
+bool SpriteBatch::copies(SDL_Texture* t) {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    if (!texture_ || targetW_ <= 0 || targetH_ <= 0 ||
-        SDL_GetTextureBlendMode(texture_, &blend) != 0 || blend != SDL_BLENDMODE_NONE ||
-        vertices_.empty() || vertices_.size() > 4 * 8)
-        return false;
+    return t && SDL_GetTextureBlendMode(t, &blend) == 0 && blend == SDL_BLENDMODE_NONE;
+}
+
+void SpriteBatch::hold() {
+    if (held_.size() <= heldRuns_) held_.emplace_back();
+    Run& r = held_[heldRuns_++];
+    r.texture = texture_;
+    r.vertices.swap(vertices_);
+    r.indices.swap(indices_);
+    vertices_.clear();
+    indices_.clear();
+}
+
+bool SpriteBatch::coversTarget() const {
+    // the current run counts where it is a copy too; else it comes after the held ones
+    const bool current = !vertices_.empty() && copies(texture_);
+    std::size_t quads = current ? vertices_.size() / 4 : 0;
+    for (std::size_t i = 0; i < heldRuns_; ++i) quads += held_[i].vertices.size() / 4;
+    if (targetW_ <= 0 || targetH_ <= 0 || quads == 0 || quads > kMaxHeldRuns * 2) return false;
     // upright rectangles on whole pixels, as the sized copies are drawn; the screen cut at their
     // edges into cells, each cell inside one of them
     std::vector<int> xs{0, targetW_}, ys{0, targetH_};
@@ -88,10 +108,15 @@ bool SpriteBatch::coversTarget() const {
         int l, t, r, b;
     };
     std::vector<Box> boxes;
-    for (std::size_t i = 0; i < vertices_.size(); i += 4) {
-        const SDL_FPoint a = vertices_[i].position, c = vertices_[i + 2].position;
-        if (vertices_[i + 1].position.x != c.x || vertices_[i + 1].position.y != a.y ||
-            vertices_[i + 3].position.x != a.x || vertices_[i + 3].position.y != c.y)
+    std::vector<SDL_FPoint> corners;
+    for (std::size_t i = 0; i < heldRuns_; ++i)
+        for (const SDL_Vertex& v : held_[i].vertices) corners.push_back(v.position);
+    if (current)
+        for (const SDL_Vertex& v : vertices_) corners.push_back(v.position);
+    for (std::size_t i = 0; i < corners.size(); i += 4) {
+        const SDL_FPoint a = corners[i], c = corners[i + 2];
+        if (corners[i + 1].x != c.x || corners[i + 1].y != a.y || corners[i + 3].x != a.x ||
+            corners[i + 3].y != c.y)
             return false;
         if (!(std::fabs(a.x) < 1e6f && std::fabs(a.y) < 1e6f && std::fabs(c.x) < 1e6f &&
               std::fabs(c.y) < 1e6f) ||
@@ -129,6 +154,16 @@ void SpriteBatch::flush() {
             SDL_RenderClear(renderer_);
             cleared_ = true;
         }
+        for (std::size_t i = 0; i < heldRuns_; ++i) {
+            Run& r = held_[i];
+            SDL_RenderGeometry(renderer_, r.texture, r.vertices.data(),
+                               static_cast<int>(r.vertices.size()), r.indices.data(),
+                               static_cast<int>(r.indices.size()));
+            ++drawCalls_;
+            r.vertices.clear();
+            r.indices.clear();
+        }
+        heldRuns_ = 0;
     }
     if (!vertices_.empty() && texture_) {
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(),

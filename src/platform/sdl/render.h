@@ -36,8 +36,19 @@ public:
     bool cleared() const { return cleared_; }
 
 private:
-    // The quads waiting are copies (no blending) that together cover the whole target.
+    // The quads waiting (the runs held and the current one) are copies (no blending) that
+    // together cover the whole target.
     bool coversTarget() const;
+    static bool copies(SDL_Texture* t);  // drawn without blending
+    void hold();                         // the current run waits for the clear's decision
+    struct Run {
+        SDL_Texture* texture = nullptr;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    static constexpr std::size_t kMaxHeldRuns = 16;
+    std::vector<Run> held_;
+    std::size_t heldRuns_ = 0;
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;

@@ -467,7 +467,8 @@ TEST_F(Canvas, NothingOfTheFrameBeforeShowsWhereverTheGroundIs) {
 // they scroll into view and let go as they leave; the window must show exactly what the whole copy
 // showed, frame by frame while it scrolls: strip seams, the join of a ground and the next, the
 // jump back when the pair wraps, a scrolled texture's wrap, and a tint (SDL's colour for the first
-// frames, then baked), in a small and a big window.
+// frames, then baked), in a small and a big window; and the screen's clear is left out where the
+// whole copy's is.
 TEST(GroundStrips, ShowExactlyWhatTheWholeCopyShowed) {
     TtfInit ttf;
     Picture ground = solid(96, 192, 48, 96);
@@ -522,13 +523,19 @@ TEST(GroundStrips, ShowExactlyWhatTheWholeCopyShowed) {
                     R"(, -5], "sprite": "ground", "scale": [1.45, 1])" + c.look +
                     R"(, "children": [{"name": "next", "pos": [0, 95.9, 0], "sprite": "ground")" +
                     c.look + "}]}]}");
-                for (Way& w : ways) {
-                    SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
+                bool cleared[2] = {};
+                for (int i = 0; i < 2; ++i) {
+                    Way& w = ways[i];
+                    // what a clear left out would let show through
+                    SDL_SetRenderDrawColor(w.renderer.get(), 255, 0, 0, 255);
                     SDL_RenderClear(w.renderer.get());
-                    const FrameStats st = w.world->draw(g->scene(), width, height);
-                    if (&w == &ways[1]) stripDraws += st.drawCalls;
+                    const FrameStats st = w.world->draw(g->scene(), width, height, {}, true);
+                    if (i == 1) stripDraws += st.drawCalls;
+                    cleared[i] = st.cleared;
                     w.textures->endFrame();
                 }
+                // strips over the whole screen leave the clear out as the whole copy does
+                EXPECT_EQ(cleared[1], cleared[0]) << "frame " << frame;
                 const auto* a = static_cast<const std::uint32_t*>(ways[0].surface->pixels);
                 const auto* b = static_cast<const std::uint32_t*>(ways[1].surface->pixels);
                 for (int i = 0; i < width * height; ++i) wrong += a[i] != b[i];
