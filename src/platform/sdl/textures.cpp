@@ -256,6 +256,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Warn warn)
             opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
     // the first frame is about to make its pictures
     setPicturesBeingMade(true);
+    lastEnd_ = std::chrono::steady_clock::now();
 }
 
 TextureCache::~TextureCache() { setPicturesBeingMade(false); }
@@ -740,9 +741,10 @@ void TextureCache::endFrame() {
         const double since = std::chrono::duration<double, std::milli>(now - lastEnd_).count();
         lastEnd_ = now;
         const std::string times = takeArtTimes();
-        if (!times.empty() || (frame_ > 0 && since > 25))
+        // (the first frame's time counts from when the cache was made, the scene's load included)
+        if (!times.empty() || since > 25)
             std::fprintf(stderr, "talvon: art: frame %llu (%.1f ms): %s\n",
-                         static_cast<unsigned long long>(frame_), frame_ > 0 ? since : 0.0,
+                         static_cast<unsigned long long>(frame_), since,
                          times.empty() ? "nothing made" : times.c_str());
     }
     // pictures still being made on the workers count too (a tune waits for them)
