@@ -47,6 +47,11 @@ std::uint32_t roundLevel(float v) {
 
 std::uint32_t store(Premul c) {
     if (c.a <= 0) return 0;
+    if (c.a == 1.0f) {
+        // opaque (every ground pixel): a division by 1 would change nothing
+        auto ch = [](float v) { return roundLevel(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+        return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | 0xFFu;
+    }
     auto ch = [&](float v) { return roundLevel(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f); };
     const std::uint32_t a = roundLevel(std::clamp(c.a, 0.0f, 1.0f) * 255.0f);
     return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | a;
@@ -85,55 +90,67 @@ void resampleRows(const Picture& p, const Premul* src, int srcRow0, int cellW, i
     // a few bilinear samples per target pixel, enough to cover its footprint when shrinking
     const int nx = std::clamp(static_cast<int>(std::ceil(fx)), 1, 6);
     const int ny = std::clamp(static_cast<int>(std::ceil(fy)), 1, 6);
+    // Where each target column (row) samples the picture: the texels either side of each of its
+    // samples and the weight between them, the same for every row (column), so worked out once.
+    struct Tap {
+        int lo, hi;
+        float t;
+    };
+    auto taps = [](int n, int count, float f, int size) {
+        std::vector<Tap> out(static_cast<std::size_t>(count) * static_cast<std::size_t>(n));
+        for (int i = 0; i < count; ++i)
+            for (int s = 0; s < n; ++s) {
+                const float c = (static_cast<float>(i) +
+                                 (static_cast<float>(s) + 0.5f) / static_cast<float>(n)) *
+                                    f -
+                                0.5f;
+                const int c0 = static_cast<int>(std::floor(c));
+                out[static_cast<std::size_t>(i * n + s)] = {std::clamp(c0, 0, size - 1),
+                                                            std::clamp(c0 + 1, 0, size - 1),
+                                                            c - static_cast<float>(c0)};
+            }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(nx, cellW, fx, srcW), lines = taps(ny, cellH, fy, srcH);
+    const float k = 1.0f / static_cast<float>(nx * ny);
     auto rows = [&](int r0, int r1) {
         for (int oy = r0; oy < r1; ++oy) {
             const int cj = oy / cellH, y = oy % cellH;
             for (int ci = 0; ci < cx; ++ci) {
                 const int ox = ci * srcW, oyy = cj * srcH;
-                auto texel = [&](int tx, int ty) -> const Premul& {
-                    tx = std::clamp(tx, 0, srcW - 1);
-                    ty = std::clamp(ty, 0, srcH - 1);
-                    return src[static_cast<std::size_t>(oyy + ty - srcRow0) *
-                                   static_cast<std::size_t>(p.width) +
-                               static_cast<std::size_t>(ox + tx)];
+                auto line = [&](int ty) {
+                    return src +
+                           static_cast<std::size_t>(oyy + ty - srcRow0) *
+                               static_cast<std::size_t>(p.width) +
+                           static_cast<std::size_t>(ox);
                 };
-                auto bilinear = [&](float bx, float by) {
-                    bx -= 0.5f;
-                    by -= 0.5f;
-                    const int x0 = static_cast<int>(std::floor(bx)),
-                              y0b = static_cast<int>(std::floor(by));
-                    const float tx = bx - static_cast<float>(x0), ty = by - static_cast<float>(y0b);
-                    const Premul &a = texel(x0, y0b), &b = texel(x0 + 1, y0b),
-                                 &c = texel(x0, y0b + 1), &d = texel(x0 + 1, y0b + 1);
-                    auto mix = [&](float pa, float pb, float pc, float pd) {
-                        return (pa * (1 - tx) + pb * tx) * (1 - ty) +
-                               (pc * (1 - tx) + pd * tx) * ty;
-                    };
-                    return Premul{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
-                                  mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
-                };
+                std::uint32_t* to =
+                    out + static_cast<std::size_t>(oy - y0) * static_cast<std::size_t>(outW) +
+                    static_cast<std::size_t>(ci * cellW);
                 for (int x = 0; x < cellW; ++x) {
                     Premul sum;
-                    for (int sy = 0; sy < ny; ++sy)
+                    for (int sy = 0; sy < ny; ++sy) {
+                        const Tap& v = lines[static_cast<std::size_t>(y * ny + sy)];
+                        const Premul* above = line(v.lo);
+                        const Premul* below = line(v.hi);
+                        const float ty = v.t;
                         for (int sx = 0; sx < nx; ++sx) {
-                            const float px =
-                                (static_cast<float>(x) +
-                                 (static_cast<float>(sx) + 0.5f) / static_cast<float>(nx)) *
-                                fx;
-                            const float py =
-                                (static_cast<float>(y) +
-                                 (static_cast<float>(sy) + 0.5f) / static_cast<float>(ny)) *
-                                fy;
-                            const Premul smp = bilinear(px, py);
-                            sum.r += smp.r;
-                            sum.g += smp.g;
-                            sum.b += smp.b;
-                            sum.a += smp.a;
+                            const Tap& u = columns[static_cast<std::size_t>(x * nx + sx)];
+                            const float tx = u.t;
+                            const Premul &a = above[u.lo], &b = above[u.hi], &c = below[u.lo],
+                                         &d = below[u.hi];
+                            // bilinear, in the same order of operations as ever (same bits)
+                            auto mix = [&](float pa, float pb, float pc, float pd) {
+                                return (pa * (1 - tx) + pb * tx) * (1 - ty) +
+                                       (pc * (1 - tx) + pd * tx) * ty;
+                            };
+                            sum.r += mix(a.r, b.r, c.r, d.r);
+                            sum.g += mix(a.g, b.g, c.g, d.g);
+                            sum.b += mix(a.b, b.b, c.b, d.b);
+                            sum.a += mix(a.a, b.a, c.a, d.a);
                         }
-                    const float k = 1.0f / static_cast<float>(nx * ny);
-                    out[static_cast<std::size_t>(oy - y0) * static_cast<std::size_t>(outW) +
-                        static_cast<std::size_t>(ci * cellW + x)] =
-                        store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
+                    }
+                    to[x] = store({sum.r * k, sum.g * k, sum.b * k, sum.a * k});
                 }
             }
         }
