@@ -25,6 +25,7 @@
 #include "platform/headless/attract.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/log_lines.h"
+#include "platform/sdl/art_times.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/input_map.h"
 #include "platform/sdl/mixer.h"
@@ -401,7 +402,7 @@ private:
             const int due = unpaced_ ? 1 : pacer_.advance(t - last_);
             last_ = t;
             updateAttract(t, playerInput);
-            runSteps(due);
+            runSteps(heldForArt(t) ? 0 : due);
             drawFrame();
             if (!unpaced_) waitForNextFrame();
         }
@@ -479,6 +480,22 @@ private:
             }
             if (o_.frames && steps_ >= o_.frames) running_ = false;
         }
+    }
+
+    // While a scene's first frames are under its fade's full cover and the pictures behind it are
+    // still being made, its steps wait: frames go on being shown at their pace and the cover lifts
+    // once the art is there, instead of a frame stalling for it. Only the wall time of the steps
+    // moves (the steps are the same); a hold ends after kMaxArtHold whatever is left.
+    bool heldForArt(double t) {
+        if (unpaced_ || !s_.painter->coverWaitsForArt()) {
+            if (heldSince_ >= 0 && artTimesWanted())
+                std::fprintf(stderr, "talvon: art: the cover waited %.1f ms for the scene's art\n",
+                             (t - heldSince_) * 1000);
+            heldSince_ = -1;
+            return false;
+        }
+        if (heldSince_ < 0) heldSince_ = t;
+        return t - heldSince_ < kMaxArtHold;
     }
 
     const Game& shown() { return attract_.active() ? *attract_.game() : *game_; }
@@ -565,6 +582,8 @@ private:
     AttractMode attract_;
     // the loop
     FramePacer pacer_;
+    static constexpr double kMaxArtHold = 1.0;  // seconds
+    double heldSince_ = -1;  // when the steps began to wait for art under a cover
     std::optional<PresentPacer> presents_;
     double last_ = 0, lastDrawn_ = 0, presenting_ = 0, shown_ = 0;
     bool running_ = true;

@@ -758,6 +758,7 @@ void FramePainter::draw(const Game& game, int pixelWidth, int pixelHeight) {
     textures_.setHidden(cover >= 0);
     world_.draw(game.scene(), pixelWidth, pixelHeight, game.gui.worldLook(), true);
     gui_.draw(elements, order, cover >= 0 ? static_cast<std::size_t>(cover) : 0);
+    coverWaits_ = cover >= 0 && textures_.coveredWorkLeft();
     textures_.setHidden(false);
 }
 

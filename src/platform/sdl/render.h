@@ -228,6 +228,9 @@ public:
     // On by default; tests compare frames drawn both ways.
     void setHideCovered(bool on) { hideCovered_ = on; }
     const TextureCache& textures() const { return textures_; }
+    // Whether the last frame drawn was all under a cover and its pictures are not all made yet:
+    // a window holds the game's steps then, so the cover lifts only once they are ready.
+    bool coverWaitsForArt() const { return coverWaits_; }
 
 private:
     SDL_Renderer* renderer_;
@@ -236,6 +239,7 @@ private:
     WorldRenderer world_;
     GuiRenderer gui_;
     bool hideCovered_ = true;
+    bool coverWaits_ = false;
 };
 
 }  // namespace tv::sdl

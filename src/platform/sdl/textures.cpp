@@ -308,6 +308,10 @@ const SpriteTexture* TextureCache::get(std::string_view id) {
     return install(e, id, makePicture(id));
 }
 
+bool TextureCache::coveredWorkLeft() const {
+    return stripsLeft_ || (workers_ && workers_->pending() > 0);
+}
+
 bool TextureCache::solid(std::string_view id) { return get(id) && cache_.find(id)->second.solid; }
 
 void TextureCache::collect(Entry& e, std::string_view id) {
@@ -574,7 +578,10 @@ const SpriteTexture* TextureCache::strip(std::string_view id, int cellW, int cel
     if (!s) return nullptr;
     auto it = s->strips.find(index);
     if (it == s->strips.end()) {
-        if (ahead && stripsAhead_ > 0) return nullptr;
+        if (ahead && stripsAhead_ > 0) {
+            stripsLeft_ = stripsLeft_ || hidden_;
+            return nullptr;
+        }
         Strip st;
         const int row0 = index * kStripRows;
         if (!makeSized(*s, e, cellW, cellH, id, st.tex, row0, std::min(kStripRows, cellH - row0)))
@@ -742,6 +749,7 @@ const SpriteTexture* TextureCache::turned(std::string_view id, int cell, float c
 void TextureCache::endPicture() {
     dropUnasked();
     stripsAhead_ = 0;
+    stripsLeft_ = false;
     for (auto& [id, e] : cache_) {
         std::erase_if(e.sizes, [&](const auto& kv) { return kv.second.lastUsed != frame_; });
         // the next picture is many frames on, with other rows of a ground in view
@@ -774,6 +782,7 @@ void TextureCache::endFrame() {
         startBackgroundWork();
     }
     stripsAhead_ = 0;
+    stripsLeft_ = false;
     // strips of a ground scrolled out of view go at once (a few frames late, for a shake or a
     // frame not drawn): the memory they free is the point of them
     for (auto& [id, e] : cache_)

@@ -62,6 +62,9 @@ public:
     bool hidden() const { return hidden_; }
     // Pictures and copies asked for under a cover and not collected yet.
     int beingMade() const;
+    // Whether what this frame asked for under a cover is not all made yet: pictures or copies
+    // still on the workers, or strips of a ground left for the next frames.
+    bool coveredWorkLeft() const;
     // Registers a picture under an id (made by the platform itself, or by tests); replaces any.
     const SpriteTexture* add(const std::string& id, const Picture& picture);
     // The sprite as a white shape of its own outline (every pixel white at its own opacity), for
@@ -193,7 +196,8 @@ private:
     SDL_Renderer* renderer_;
     Warn warn_;
     bool strips_ = true;
-    int stripsAhead_ = 0;  // strips made ahead of need this frame
+    int stripsAhead_ = 0;      // strips made ahead of need this frame
+    bool stripsLeft_ = false;  // a strip asked for under the cover was left for a later frame
     bool pixelExact_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's, where it has no alpha
     std::uint64_t frame_ = 0;

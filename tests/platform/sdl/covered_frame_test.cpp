@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,40 @@ TEST(CoveredFrame, PicturesMadeBehindTheCoverLookAsPicturesMadeAtOnce) {
             EXPECT_NE(a, std::vector<std::uint32_t>(a.size(), a[0])) << "drew nothing";
         }
     }
+    setAssetCacheFolder(keep);
+}
+
+// A window holds a scene's steps while its cover waits for art: a fresh cache's first covered
+// frame waits (a ground takes milliseconds to draw), covered frames stop waiting once everything is
+// made, and the frame that shows the scene then looks as if all was made at once.
+TEST(CoveredFrame, TheCoverWaitsForTheArtUntilItIsAllMade) {
+    if (!haveArt()) GTEST_SKIP() << "this build has no art";
+    const std::string keep = assetCacheFolder();
+    setAssetCacheFolder("");
+    TtfInit ttf;
+    test::TestGame g{gameRegistry()};
+    g.load(R"({"entities": [
+        {"name": "ground", "pos": [0, 0], "scale": [4, 4], "sprite": "bg_stage1"},
+        {"name": "f", "pos": [0, -10], "sprite": "fighter"}]})");
+    Canvas hiding(true), atOnce(false);
+    ASSERT_TRUE(hiding.renderer && atOnce.renderer) << SDL_GetError();
+    auto frame = [&](Canvas& c, bool covered) {
+        Gui& ui = g->gui;
+        ui.beginPass(kW, kH, {});
+        if (covered) ui.drawTexture({0, 0, kW, kH}, "black");
+        return c.paint(*g);
+    };
+    frame(hiding, true);
+    EXPECT_TRUE(hiding.painter->coverWaitsForArt()) << "the ground was made before the cover";
+    int covered = 1;
+    while (hiding.painter->coverWaitsForArt() && covered < 500) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame(hiding, true);
+        ++covered;
+    }
+    EXPECT_FALSE(hiding.painter->coverWaitsForArt()) << "still waiting after " << covered;
+    EXPECT_EQ(differing(frame(hiding, false), frame(atOnce, false)), 0u);
+    EXPECT_FALSE(hiding.painter->coverWaitsForArt()) << "a frame seen never waits";
     setAssetCacheFolder(keep);
 }
 
