@@ -40,20 +40,33 @@ inline float hash01(int x, int y, std::uint32_t seed) {
 
 // Smooth value noise in [0, 1]. With periodY > 0 the lattice wraps every periodY cells in y, so the
 // noise repeats exactly every periodY units of its input.
-inline float valueNoise(float x, float y, int periodY, std::uint32_t seed) {
-    const float fx = std::floor(x), fy = std::floor(y);
-    const int ix = int(fx);
-    int iy = int(fy);
-    float tx = x - fx, ty = y - fy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    int iy1 = iy + 1;
+// The lattice rows above and below y (wrapped every periodY cells when periodY > 0) and the
+// smoothed blend between them; valueNoise and the row-cached noise share it, so both give the same
+// bits.
+struct LatticeRow {
+    int iy, iy1;
+    float ty;
+};
+inline LatticeRow latticeRow(float y, int periodY) {
+    const float fy = std::floor(y);
+    LatticeRow r{int(fy), 0, y - fy};
+    r.ty = r.ty * r.ty * (3 - 2 * r.ty);
+    r.iy1 = r.iy + 1;
     if (periodY > 0) {
         // one division instead of four: this is the hottest loop of the grounds
-        iy %= periodY;
-        if (iy < 0) iy += periodY;
-        iy1 = iy + 1 == periodY ? 0 : iy + 1;
+        r.iy %= periodY;
+        if (r.iy < 0) r.iy += periodY;
+        r.iy1 = r.iy + 1 == periodY ? 0 : r.iy + 1;
     }
+    return r;
+}
+
+inline float valueNoise(float x, float y, int periodY, std::uint32_t seed) {
+    const float fx = std::floor(x);
+    const int ix = int(fx);
+    float tx = x - fx;
+    tx = tx * tx * (3 - 2 * tx);
+    const auto [iy, iy1, ty] = latticeRow(y, periodY);
     const float a = hash01(ix, iy, seed), b = hash01(ix + 1, iy, seed);
     const float c = hash01(ix, iy1, seed), d = hash01(ix + 1, iy1, seed);
     const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
@@ -134,16 +147,7 @@ private:
     // valueNoise(x, y, periodY, seed), step for step, given x's cell and smoothed blend.
     static float octave(Octave& o, int ix, float tx, float y, int periodY, std::uint32_t seed) {
         if (!o.rowKnown || !(y == o.y)) {
-            const float fy = std::floor(y);
-            int iy = int(fy);
-            float ty = y - fy;
-            ty = ty * ty * (3 - 2 * ty);
-            int iy1 = iy + 1;
-            if (periodY > 0) {
-                iy %= periodY;
-                if (iy < 0) iy += periodY;
-                iy1 = iy + 1 == periodY ? 0 : iy + 1;
-            }
+            const auto [iy, iy1, ty] = latticeRow(y, periodY);
             if (!o.rowKnown || iy != o.iy || iy1 != o.iy1) o.cornersKnown = false;
             o.rowKnown = true;
             o.y = y;
