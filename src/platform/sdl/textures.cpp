@@ -342,19 +342,21 @@ const SpriteTexture* TextureCache::install(Entry& e, std::string_view id, Pictur
     return &e.tex;
 }
 
+bool TextureCache::makeTexture(SpriteTexture& t, int width, int height, std::string_view id,
+                               Uint32 format) {
+    t.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (t.texture) return true;
+    if (warn_) warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
+    return false;
+}
+
 bool TextureCache::upload(SpriteTexture& t, const Picture& p, std::string_view id, Uint32 format) {
     // ARGB8888 is what every renderer takes and what SDL's software blitters are fastest with;
     // RGB888 has the same layout with the alpha byte unused
     const ArtTimer timer(ArtWork::Upload);
     std::vector<std::uint32_t> argb(p.rgba.size());
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = p.rgba[i] >> 8 | p.rgba[i] << 24;
-    t.texture.reset(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, p.width, p.height));
-    if (!t.texture) {
-        if (warn_)
-            warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
-        return false;
-    }
+    if (!makeTexture(t, p.width, p.height, id, format)) return false;
     SDL_UpdateTexture(t.texture.get(), nullptr, argb.data(), p.width * 4);
     SDL_SetTextureBlendMode(t.texture.get(), SDL_BLENDMODE_BLEND);
     // A flat picture (a fade's cover) looks the same stretched either way, and SDL's software
@@ -422,13 +424,7 @@ bool TextureCache::uploadResampled(SpriteTexture& t, const Picture& p, int cellW
 
 bool TextureCache::uploadMade(SpriteTexture& t, Picture made, const SDL_Color* bake,
                               std::string_view id, Uint32 format) {
-    t.texture.reset(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, made.width, made.height));
-    if (!t.texture) {
-        if (warn_)
-            warn_("cannot make a texture for sprite \"" + std::string(id) + "\": " + sdlError());
-        return false;
-    }
+    if (!makeTexture(t, made.width, made.height, id, format)) return false;
     const ArtTimer timer(ArtWork::Upload);
     if (bake) bakeTint(made, *bake);
     for (std::uint32_t& px : made.rgba) px = px >> 8 | px << 24;

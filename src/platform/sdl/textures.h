@@ -115,6 +115,9 @@ public:
     void endPicture();
 
 private:
+    // A static texture of width x height for the sprite `id`; false (said through `warn`) if SDL
+    // cannot make one.
+    bool makeTexture(SpriteTexture& t, int width, int height, std::string_view id, Uint32 format);
     struct Entry;
     bool upload(SpriteTexture& t, const Picture& p, std::string_view id,
                 Uint32 format = SDL_PIXELFORMAT_ARGB8888);
